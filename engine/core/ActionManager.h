@@ -1,0 +1,35 @@
+#pragma once
+// Runs the actions of every node each step. A running action retains its target.
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    int getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void removeAllActions();
+
+    void update(float dt);
+
+private:
+    struct TargetActions;
+    std::vector<std::unique_ptr<TargetActions>> targets_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

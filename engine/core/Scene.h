@@ -1,0 +1,23 @@
+#pragma once
+// A scene is the root of one screen's tree; a layer is a full-canvas node that screens derive
+// from. Both are 960x640 with their lower-left corner at the origin.
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+    const char* typeName() const override { return "Scene"; }
+};
+
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+    const char* typeName() const override { return "Layer"; }
+};
+
+}  // namespace engine

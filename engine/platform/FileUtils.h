@@ -1,0 +1,45 @@
+#pragma once
+// File lookup: a bare name is searched in the ordered search directories (each relative to
+// the resource root, or absolute), then in the resource root itself. The writable directory
+// holds the player's files.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    void setSearchPaths(const std::vector<std::string>& dirs);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void addSearchPath(const std::string& dir, bool front = false);
+
+    // Full path of the first match; empty when the name is found nowhere. A name with a
+    // directory part ("fonts/x.otf") is looked up the same way; an absolute path is checked
+    // as it is.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& path) const;  // path as given (full or relative to cwd)
+
+    // Always ends with '/'.
+    const std::string& getWritablePath() const { return writable_; }
+    void setWritablePath(const std::string& dir);
+
+    // Whole file contents; empty when it cannot be read.
+    std::string getStringFromFile(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+
+    // Forgets the lookup cache (tests change the tree under it).
+    void purgeCachedEntries();
+
+private:
+    FileUtils() = default;
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_ = "./";
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// A record of every call the game makes to the platform (music, effects, the shell bridge,
+// message boxes, HTTP, the text field), with the frame it happened on. The headless `log`
+// command writes it as JSON lines; tests assert on it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct PlatformCall {
+    uint64_t frame = 0;
+    std::string
+        kind;  // "music", "musicStop", "effect", "bridge", "messageBox", "http", "textField"
+    std::string name;
+    std::vector<std::string> args;
+};
+
+class PlatformLog {
+public:
+    static void record(std::string kind, std::string name, std::vector<std::string> args = {});
+    static const std::vector<PlatformCall>& calls();
+    static void clear();
+    // Calls of one kind (and name, when given), in order.
+    static std::vector<PlatformCall> find(const std::string& kind, const std::string& name = "");
+    static std::string toJsonLines();
+};
+
+}  // namespace engine

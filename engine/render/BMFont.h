@@ -1,0 +1,47 @@
+#pragma once
+// Our reader of AngelCode BMFont text files (.fnt): the info, common, page, char and kerning
+// lines. Malformed lines are skipped; a file without a usable page reads as no font.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct BMFontChar {
+    int x = 0, y = 0, width = 0, height = 0;
+    int xoffset = 0, yoffset = 0, xadvance = 0;
+    int page = 0;
+};
+
+struct BMFontData {
+    std::string face;
+    int size = 0;
+    int lineHeight = 0;
+    int base = 0;
+    int scaleW = 0, scaleH = 0;
+    std::vector<std::string> pages;  // picture file names, relative to the .fnt file
+    std::map<uint32_t, BMFontChar> chars;
+    std::map<std::pair<uint32_t, uint32_t>, int> kernings;
+};
+
+// Parses the text of a .fnt file; nullopt when it holds no common line or no page.
+std::optional<BMFontData> parseBMFont(const std::string& text);
+
+// A parsed font with its page pictures, shared by labels (cached by file name).
+class BMFont {
+public:
+    static std::shared_ptr<BMFont> load(const std::string& fntFile);
+    static void purgeCache();
+    const BMFontData& data() const { return data_; }
+    // Full path of page i's picture (resolved beside the .fnt file).
+    const std::string& pagePath(int page) const;
+
+private:
+    BMFontData data_;
+    std::vector<std::string> pagePaths_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Text in an outline font (SDL2_ttf, any script the font covers, Korean included) or in a
+// bitmap font (AngelCode BMFont text format). The text texture is rebuilt only when the text,
+// font or colour changes.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class BMFont;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+public:
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, Size dimensions = Size(),
+                                TextHAlignment h = TextHAlignment::LEFT,
+                                TextVAlignment v = TextVAlignment::TOP);
+    // maxLineWidth 0 = no wrapping.
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment h = TextHAlignment::LEFT, int maxLineWidth = 0);
+    ~Label() override;
+
+    const char* typeName() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    // Outline labels: the glyph colour. Bitmap labels: a tint over the atlas colours.
+    void setTextColor(Color4B color);
+    void setColor(Color3B color) override;
+    void setDimensions(float width, float height);
+    void setAlignment(TextHAlignment h);
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setMaxLineWidth(float width);
+    bool isBitmapFont() const { return bmfont_ != nullptr; }
+    const std::string& getFontFile() const { return fontFile_; }
+
+    // Content size follows the text; asking for it lays the text out if needed.
+    Size getLaidOutSize();
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld,
+               uint8_t parentOpacity) override;
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity) override;
+
+private:
+    Label();
+    void layout();
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12.f;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    float maxLineWidth_ = 0.f;
+    Color4B textColor_{255, 255, 255, 255};
+    std::shared_ptr<BMFont> bmfont_;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Draws textured quads and filled shapes onto an SDL renderer (window or offscreen surface),
+// picking the cheapest SDL path per quad: axis-aligned copies, rotated or mirrored copies,
+// and geometry only where a transform skews.
+
+#include <cstdint>
+
+#include "engine/core/Types.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture2D;
+
+struct QuadStats {
+    unsigned copies = 0, rotatedCopies = 0, geometry = 0;
+};
+
+class Renderer {
+public:
+    // Renders the 960x640 canvas onto `target` scaled to outputWidth x outputHeight pixels.
+    Renderer(SDL_Renderer* target, int outputWidth, int outputHeight);
+    SDL_Renderer* sdl() const { return sdl_; }
+    void setOutputSize(int width, int height);
+
+    void clear(Color4B color = {0, 0, 0, 255});
+    // Draws the part `source` (texture pixels, origin top-left) of a texture as a quad of
+    // `size` design units, placed by the node-to-canvas transform (origin bottom-left).
+    void drawTexture(Texture2D* texture, const Rect& source, Size size,
+                     const AffineTransform& nodeToWorld, uint8_t opacity, Color3B tint,
+                     BlendMode blend = BlendMode::Alpha);
+    // Filled rectangle from `origin` to `dest` in node space.
+    void drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const AffineTransform& nodeToWorld,
+                       uint8_t opacity);
+    void drawLine(Vec2 from, Vec2 to, Color4F color, const AffineTransform& nodeToWorld,
+                  uint8_t opacity);
+
+    QuadStats stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+
+private:
+    SDL_Renderer* sdl_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    int outW_ = 960, outH_ = 640;
+    QuadStats stats_;
+};
+
+}  // namespace engine

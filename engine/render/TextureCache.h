@@ -1,0 +1,41 @@
+#pragma once
+// Pictures by file name, found through the file lookup. A missing or broken picture gives a
+// visible placeholder (logged once per name), never a crash.
+
+#include <map>
+#include <string>
+
+#include "engine/core/Ref.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // The renderer textures are created on; set by the backend before anything loads.
+    void setRenderer(SDL_Renderer* renderer);
+    SDL_Renderer* getRenderer() const { return renderer_; }
+
+    Texture2D* addImage(const std::string& file);
+    // A texture made from a surface the caller built (labels, fonts); cached under `key`.
+    Texture2D* addSurface(SDL_Surface* surface, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& file) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& file);
+    // Drops the pictures nothing else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+private:
+    TextureCache() = default;
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<std::string, Texture2D*> textures_;  // retained
+};
+
+}  // namespace engine
