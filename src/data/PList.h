@@ -1,0 +1,51 @@
+#pragma once
+// The plist store: every save file is an XML property list whose root is an array of strings
+// and arrays of strings. Files live in the writable directory under their bare names; read-only
+// game data (stage files) is found through the resource search list.
+
+#include <string>
+#include <vector>
+
+// One element of a save file: a string, or an array of elements.
+class PValue {
+public:
+    PValue() = default;
+    PValue(std::string s) : text_(std::move(s)) {}
+    PValue(const char* s) : text_(s) {}
+    static PValue array(std::vector<PValue> items = {});
+
+    bool isArray() const { return isArray_; }
+    // The text of a string element; empty for an array.
+    const std::string& asString() const { return text_; }
+    // Decimal value of a string element (str2int); 0 for an array.
+    int asInt() const;
+    // The items of an array element; empty for a string.
+    const std::vector<PValue>& items() const { return items_; }
+    std::vector<PValue>& items() { return items_; }
+    bool operator==(const PValue&) const = default;
+
+private:
+    std::string text_;
+    std::vector<PValue> items_;
+    bool isArray_ = false;
+};
+
+using PArray = std::vector<PValue>;
+
+// writable = true: the file in the writable directory, or a copy of `def` when it does not
+// exist. writable = false: the file found through the resource search list. A file that cannot
+// be parsed reads as an empty array (and is moved aside as NAME.corrupt first).
+PArray LoadPList(const std::string& name, const PArray& def = {}, bool writable = true);
+// Replaces the file atomically; false (with the old file untouched) when the write fails.
+bool SavePList(const std::string& name, const PArray& array);
+bool IsExistFile(const std::string& name);
+bool hasFile(const std::string& name);
+// Deletes the file; 0 on success, like the platform's remove().
+int FileRemove(const std::string& name);
+// Removes temporary files left by saves that were cut short; called once at launch.
+void CleanStaleSaveFiles();
+
+// printf-style formatting into a string of any length.
+std::string format_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// value = value * 10 + (c - '0') for each byte, in 32-bit two's-complement arithmetic.
+int str2int(const std::string& text);
