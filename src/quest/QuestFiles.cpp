@@ -1,0 +1,159 @@
+#include "quest/QuestFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "app/Util2.h"
+#include "data/PList.h"
+
+namespace quest {
+namespace {
+
+const char* const kDaily = "DAILY.plist";
+const char* const kOnce = "ONCE.plist";
+constexpr int kDailyRecords = 5;
+constexpr int kOnceRecords = 5;
+constexpr std::array<const char*, 5> kSpecialHeroes = {"1_2", "2_2", "3_2", "6_2", "5_2"};
+
+PValue zeroRecord() {
+    return PValue::array({"0", "0", "0"});
+}
+
+// A record's field, or "0" where an older or damaged file is too short to hold it.
+std::string field(const PArray& file, size_t record, size_t index) {
+    if (record >= file.size() || !file[record].isArray())
+        return "0";
+    const auto& items = file[record].items();
+    return index < items.size() ? items[index].asString() : "0";
+}
+
+int progressOf(const PArray& file, size_t record) {
+    return str2int(field(file, record, 0));
+}
+bool claimed(const PArray& file, size_t record) {
+    return field(file, record, 2) == "1";
+}
+
+bool dailyFileUsable(const PArray& daily) {
+    if (daily.size() < 1 + kDailyRecords || daily[0].isArray())
+        return false;
+    for (int r = 1; r <= kDailyRecords; ++r)
+        if (!daily[r].isArray() || daily[r].items().size() < 3)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void makeDailyQuest() {
+    PArray daily;
+    daily.emplace_back(Util2::getStringFromDate());
+    for (int i = 0; i < kDailyRecords; ++i)
+        daily.push_back(zeroRecord());
+    SavePList(kDaily, daily);
+}
+
+void makeOnceQuest() {
+    PArray once;
+    for (int i = 0; i < kOnceRecords; ++i)
+        once.push_back(zeroRecord());
+    SavePList(kOnce, once);
+}
+
+SoldierCounts countSoldiers() {
+    SoldierCounts counts;
+    const PArray soldiers = LoadPList("SOLDIER.plist");
+    for (size_t slot = 0; slot < 9 && slot < soldiers.size(); ++slot) {
+        const std::string heroId = field(soldiers, slot, 0);
+        if (heroId == "0")
+            continue;
+        if (std::find(kSpecialHeroes.begin(), kSpecialHeroes.end(), heroId) != kSpecialHeroes.end())
+            ++counts.special;
+        if (field(soldiers, slot, 5) == "9")
+            ++counts.maxed;
+    }
+    return counts;
+}
+
+int campaignStarTotal() {
+    const PArray complete = LoadPList("COMPLETE.plist");
+    if (complete.size() < 6)
+        return 0;
+    int total = 0;
+    for (size_t map = 0; map < 5; ++map) {
+        if (!complete[map].isArray())
+            continue;
+        const auto& levels = complete[map].items();
+        for (size_t level = 0; level < 10 && level < levels.size(); ++level)
+            if (levels[level].asString() == "3")
+                total += 3;
+    }
+    return total;
+}
+
+int checkQuestFiles() {
+    int claimable = 0;
+
+    if (hasFile(kDaily)) {
+        const PArray daily = LoadPList(kDaily);
+        const bool sameDay = !daily.empty() && !daily[0].isArray() &&
+                             daily[0].asString() == Util2::getStringFromDate();
+        if (!sameDay || !dailyFileUsable(daily)) {
+            makeDailyQuest();
+        } else {
+            const std::array<bool, kDailyRecords> done = {
+                progressOf(daily, 1) == 1,
+                progressOf(daily, 2) >= kDailyKills1_4Cap,
+                progressOf(daily, 3) >= kDailyKills1_5Cap,
+                progressOf(daily, 4) == 1,
+                progressOf(daily, 5) >= kDailyKillsAllCap,
+            };
+            for (int r = 1; r <= kDailyRecords; ++r)
+                if (done[r - 1] && !claimed(daily, r))
+                    ++claimable;
+        }
+    } else {
+        makeDailyQuest();
+    }
+
+    if (hasFile(kOnce)) {
+        const PArray once = LoadPList(kOnce);
+        const SoldierCounts soldiers = countSoldiers();
+        const int stars = claimed(once, 3) ? 0 : campaignStarTotal();
+        const std::array<bool, kOnceRecords> done = {
+            progressOf(once, 0) == 1,   soldiers.maxed >= 1,   progressOf(once, 2) == 1,
+            stars == kCampaignStarGoal, soldiers.special >= 3,
+        };
+        for (int r = 0; r < kOnceRecords; ++r)
+            if (done[r] && !claimed(once, r))
+                ++claimable;
+    } else {
+        makeOnceQuest();
+    }
+    return claimable;
+}
+
+void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll) {
+    // A battle opened straight from the command line never passed the main menu, so the
+    // daily list may not exist yet; without this the kills would index an empty file.
+    PArray daily = LoadPList(kDaily);
+    if (!dailyFileUsable(daily)) {
+        if (hasFile(kDaily))
+            std::fprintf(stderr, "DAILY.plist is damaged; starting today's quests afresh\n");
+        makeDailyQuest();
+        daily = LoadPList(kDaily);
+        if (!dailyFileUsable(daily))
+            return;  // the save failed; nothing to add to
+    }
+    auto raise = [&daily](size_t record, int add, int cap) {
+        const int value = std::min(progressOf(daily, record) + add, cap);
+        daily[record].items()[0] = PValue(format_string("%d", value));
+    };
+    raise(2, kills1_4, kDailyKills1_4Cap);
+    raise(3, kills1_5, kDailyKills1_5Cap);
+    raise(5, killsAll, kDailyKillsAllCap);
+    SavePList(kDaily, daily);
+}
+
+}  // namespace quest
