@@ -1,0 +1,267 @@
+#pragma once
+// The battle screen. Its sprites (heroes, enemies, coins, combo pictures, hit markers) and the
+// result panels call back into it through the public operations below; everything else stays
+// inside the .cpp files, which follow the order of the battle: set-up and stage data
+// (GameLayer.cpp), cannon and head-up display (GameLayerCannon.cpp), waves (GameLayerWaves.cpp),
+// the tick (GameLayerTick.cpp), magic (GameLayerMagic.cpp), the inn and the start
+// (GameLayerInn.cpp), lives, pause and the end (GameLayerEnd.cpp).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/PList.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+class Animation;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Event;
+class Label;
+class Node;
+class Sprite;
+class SpriteFrame;
+class Touch;
+enum class KeyCode : int;
+}  // namespace engine
+
+class CoinSprite;
+class ComboCoinSprite;
+class ComboSprite;
+class EnemySprite;
+class FaceSprite;
+class HeroSprite;
+class Hit_particle;
+class PowerChargeBar;
+class GameLayer;
+
+// The battle screen while it is on stage, else null.
+extern GameLayer* g_pGameLayer;
+
+class GameLayer final : public engine::Layer {
+public:
+    // battleState values.
+    static constexpr int kPlaying = 0;
+    static constexpr int kWon = 1;
+    static constexpr int kLost = 2;
+    static constexpr int kPausedByPlayer = 3;
+
+    // A new scene holding one battle layer named "GameLayer"; the caller finds the layer by
+    // that name, calls initWihtLevel and pushes the scene.
+    static engine::Scene* scene();
+    // scene() and initWihtLevel(stage) in one: what `--stage M_L` opens. A stage file that
+    // cannot be played still gives a scene; it tells the player why and pops itself.
+    static engine::Scene* sceneForStage(const std::string& stage);
+
+    GameLayer();
+    ~GameLayer() override;
+    bool init() override;
+    const char* className() const override { return "GameLayer"; }
+    void onEnter() override;
+    void onExit() override;
+
+    // ---- set-up and stage data ----
+    // Starts the battle of a stage text "%d_%d" (map 0 = challenge mode). Answers false when
+    // the stage file is missing or malformed: the player has been told, and the battle's
+    // scene pops itself as soon as it is on stage.
+    bool initWihtLevel(const std::string& stage);
+    void setVars();
+    void setMainViews();
+    bool loadStageData();
+    void enemyPreview();
+    void reset();
+    int return_dailyQuest_2() const { return dailyQuest2; }
+    int return_dailyQuest_3() const { return dailyQuest3; }
+    int return_dailyQuest_5() const { return dailyQuest5; }
+
+    // ---- cannon, gauge and launch ----
+    void createPowerBar();
+    void cannonRotate();
+    void jumpHero();
+    void shot();
+    void waitForJump(float dt);
+
+    // ---- heroes ----
+    void returnHero(HeroSprite* hero);
+
+    // ---- enemies and waves ----
+    void addEnemy();
+    void makeEnemy();
+    void removeEnemy(EnemySprite* enemy);
+    void lostLife(EnemySprite* enemy);
+    void lostLifeBoss(EnemySprite* enemy);
+
+    // ---- tick, combos and coins ----
+    void tick(float dt);
+    void combo(int count, HeroSprite* hero, engine::Vec2 position);
+    void comboCoin(engine::Vec2 position, int item);
+    void removeComboView(ComboSprite* comboSprite);
+    void removeCoin(ComboCoinSprite* comboCoin);
+    void totalComboCount(int n);
+
+    // ---- magic ----
+    void magicAttack(int number);
+    void tickMagicLight(float dt);
+    void tickMagicIce(float dt);
+
+    // ---- inn and start ----
+    void innView();
+    void removeINN();
+    bool isTouchfaceIcon(FaceSprite* face, engine::Touch* touch) const;
+    void pressFace();
+    void readyAni(float dt);
+
+    // ---- lives, pause and end ----
+    void gameEnd();
+    void pauseGame(int mode);
+    void resumeGame(int mode);
+    void tickGamePlay(float dt);
+    void tickResume(float dt);
+    void replayGame();
+    void nextGame();
+    void goBackMenu();
+    void removeAllSprite();
+
+    // ---- screen pattern ----
+    void addEvents();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Centre rule; a null button or one whose reference count dropped to 0 never hits.
+    bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
+
+    // ---- what the sprites and panels read ----
+    int getMapNo() const { return mapNo; }
+    int getLevelNo() const { return levelNo; }
+    bool getIsChallenge() const { return isChallenge; }
+    bool getSoundOn() const { return soundOn; }
+    int getLives() const { return lives; }
+    int getBattleState() const { return battleState; }
+    int getComboTotal() const { return comboTotal; }
+    int getClearedInFirstMap() const { return clearedInFirstMap; }
+    int getCoinsAtStart() const { return coinsAtStart; }
+    // The combo-drop odds favour a player still at the start of the first map.
+    bool isBeginner() const;
+    CoinSprite* getCoinCounter() const { return coinCounter; }
+    const engine::PArray& getSquadRecords() const { return squadRecords; }
+
+private:
+    friend struct GameLayerProbe;  // tests read the battle's state through it
+
+    template <class T>
+    using RefList = std::vector<engine::RefPtr<T>>;
+
+    // Stage loading and its refusal.
+    void refuseStage(const std::string& fileName, const std::string& fault);
+    void introTitle(float dt);
+    void introPan(float dt);
+    void buildBackdrop(int z);
+    void buildMagicButtons();
+    void setMagicButtonPicture(int number, bool enabled);
+    void addHitMarker(Hit_particle* marker, int z);
+    void stopBattleSteps();
+    void openResultPanel();
+    void openPausePanel();
+    void leaveTo(const std::string& destination, int scenesToPop);
+    void dropHero(HeroSprite* hero);
+
+    // Fields in the order of the battle's data model.
+    engine::Sprite* backdrop = nullptr;
+    engine::Sprite* scenery = nullptr;
+    engine::Sprite* cannon = nullptr;
+    engine::RefPtr<engine::Animation> fireAnimation;
+    engine::RefPtr<engine::SpriteFrame> cannonRestFrame;
+    engine::Sprite* muzzleFlash = nullptr;
+    engine::Sprite* startButton = nullptr;
+    engine::Sprite* pauseButton = nullptr;
+    engine::Sprite* gaugeBg = nullptr;
+    engine::Sprite* gaugeMask = nullptr;
+    engine::Sprite* livesIcon = nullptr;
+    engine::Label* livesLabel = nullptr;
+    engine::Sprite* remainingIcon = nullptr;
+    engine::Label* remainingLabel = nullptr;
+    engine::Sprite* lightButton = nullptr;
+    engine::Label* lightCooldownLabel = nullptr;
+    int lightCount = 0;
+    engine::Label* lightCountLabel = nullptr;
+    int lightCooldown = 0;
+    engine::Sprite* iceButton = nullptr;
+    engine::Label* iceCooldownLabel = nullptr;
+    int iceCount = 0;
+    engine::Label* iceCountLabel = nullptr;
+    int iceCooldown = 0;
+    engine::Sprite* speedButton = nullptr;
+    engine::Label* speedCooldownLabel = nullptr;
+    int shoeCount = 0;
+    engine::Label* shoeCountLabel = nullptr;
+    int speedCooldown = 0;
+    int cannonType = 0;
+    bool touchBlocked = true;
+    engine::Sprite* coinIcon = nullptr;
+    engine::Label* coinLabel = nullptr;
+    engine::Sprite* upgradeIcon = nullptr;
+    engine::Label* upgradeLabel = nullptr;
+    int introFrames = 0;
+    int mapNo = 0;
+    int levelNo = 0;
+    engine::Label* stageLabel = nullptr;
+    engine::Sprite* innPanel = nullptr;
+    std::array<FaceSprite*, 9> innFaces{};
+    RefList<FaceSprite> allFaces;
+    FaceSprite* pressedFace = nullptr;
+    engine::Sprite* dragSprite = nullptr;
+    RefList<HeroSprite> squad;
+    RefList<HeroSprite> cannonSeat;
+    RefList<HeroSprite> heroes;
+    engine::PArray squadRecords;
+    RefList<Hit_particle> hitMarkers;
+    bool started = false;
+    bool heroSeated = false;
+    RefList<EnemySprite> enemies;
+    RefList<EnemySprite> previewEnemies;
+    std::vector<std::string> spawnQueue;
+    int spawnCountdown = 0;
+    int remainingEnemies = 0;
+    int waveClock = 0;
+    int nextWaveTime = 0;
+    int waveIndex = 0;
+    int lives = 3;
+    PowerChargeBar* powerGauge = nullptr;
+    bool charging = false;
+    bool hasShot = false;
+    engine::Vec2 aimPoint;
+    int battleState = kPlaying;
+    CoinSprite* coinCounter = nullptr;
+    engine::PArray stageFile;
+    engine::PArray stageRecord;
+    int stageReward = 0;
+    int comboTotal = 0;
+    bool musicOn = false;
+    bool soundOn = false;
+    bool isChallenge = false;
+    bool tiltAiming = false;
+    int tiltAngle = 0;
+    RefList<ComboCoinSprite> comboCoins;
+    int coinItems = 0;
+    int upgradeItems = 0;
+    engine::Label* nameLabel = nullptr;
+    engine::Sprite* squadMarker = nullptr;
+    int dailyQuest2 = 0;
+    int dailyQuest3 = 0;
+    int dailyQuest5 = 0;
+    int clearedInFirstMap = 0;
+    int coinsAtStart = 0;
+    bool paused = false;
+    bool resumeDone = false;
+    bool tickSeen = false;
+    bool resumeWaiting = false;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::EventListenerKeyboard* keyListener = nullptr;
+
+    // Set when the stage file could not be played: the scene pops itself on entering.
+    bool stageRefused = false;
+};
