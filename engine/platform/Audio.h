@@ -27,7 +27,7 @@ public:
 
 // Plays nothing; used headless.
 std::unique_ptr<AudioBackend> makeSilentAudioBackend();
-// SDL_mixer; answers a silent backend when no audio device opens.
+// SDL_mixer. The device opens on the first sound; when none opens the backend stays silent.
 std::unique_ptr<AudioBackend> makeMixerAudioBackend();
 
 class Audio {

@@ -4,6 +4,7 @@
 // holds the player's files.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,8 @@ private:
     std::string root_;
     std::vector<std::string> searchPaths_;
     std::string writable_ = "./";
+    // name -> full path of hits; cleared whenever the lookup order changes.
+    mutable std::unordered_map<std::string, std::string> cache_;
 };
 
 }  // namespace engine

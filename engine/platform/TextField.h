@@ -41,6 +41,7 @@ private:
     void refresh();
     std::string text_, placeholder_;
     int maxLength_ = 0;  // 0 = no limit
+    Color4B textColor_{255, 255, 255, 255};
     Label* label_ = nullptr;
 };
 

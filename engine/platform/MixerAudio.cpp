@@ -1,0 +1,150 @@
+// The SDL_mixer audio backend. The device opens on the first sound, so a run that never plays
+// anything (or has no sound card) never touches the audio subsystem; when the device cannot be
+// opened the backend stays silent for the rest of the run.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <map>
+
+#include "engine/platform/Audio.h"
+
+namespace engine {
+
+namespace {
+
+class MixerAudioBackend final : public AudioBackend {
+public:
+    ~MixerAudioBackend() override {
+        if (state_ != State::Open)
+            return;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, chunk] : chunks_)
+            Mix_FreeChunk(chunk);
+        if (music_)
+            Mix_FreeMusic(music_);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void playMusic(const std::string& fullPath, bool loop) override {
+        if (!open())
+            return;
+        Mix_HaltMusic();
+        if (music_) {
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+        music_ = Mix_LoadMUS(fullPath.c_str());
+        if (!music_) {
+            warnOnce(fullPath);
+            return;
+        }
+        Mix_VolumeMusic(toMixer(musicVolume_));
+        Mix_PlayMusic(music_, loop ? -1 : 1);
+    }
+    void stopMusic() override {
+        if (state_ == State::Open)
+            Mix_HaltMusic();
+    }
+    void pauseMusic() override {
+        if (state_ == State::Open)
+            Mix_PauseMusic();
+    }
+    void resumeMusic() override {
+        if (state_ == State::Open)
+            Mix_ResumeMusic();
+    }
+    void setMusicVolume(float volume) override {
+        musicVolume_ = volume;
+        if (state_ == State::Open)
+            Mix_VolumeMusic(toMixer(volume));
+    }
+    int playEffect(const std::string& fullPath, bool loop) override {
+        Mix_Chunk* chunk = load(fullPath);
+        if (!chunk)
+            return 0;
+        Mix_VolumeChunk(chunk, toMixer(effectsVolume_));
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        return channel < 0 ? 0 : channel + 1;  // 0 means "nothing plays"
+    }
+    void stopEffect(int id) override {
+        if (state_ == State::Open && id > 0)
+            Mix_HaltChannel(id - 1);
+    }
+    void stopAllEffects() override {
+        if (state_ == State::Open)
+            Mix_HaltChannel(-1);
+    }
+    void pauseAllEffects() override {
+        if (state_ == State::Open)
+            Mix_Pause(-1);
+    }
+    void resumeAllEffects() override {
+        if (state_ == State::Open)
+            Mix_Resume(-1);
+    }
+    void setEffectsVolume(float volume) override { effectsVolume_ = volume; }
+    void preloadEffect(const std::string& fullPath) override { load(fullPath); }
+
+private:
+    enum class State { Closed, Open, Failed };
+
+    static int toMixer(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+
+    bool open() {
+        if (state_ == State::Closed) {
+            state_ = State::Failed;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                std::fprintf(stderr, "vardelune: no audio (%s); playing silently\n",
+                             SDL_GetError());
+                return false;
+            }
+            Mix_Init(MIX_INIT_MP3);
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                std::fprintf(stderr, "vardelune: no audio device (%s); playing silently\n",
+                             Mix_GetError());
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return false;
+            }
+            Mix_AllocateChannels(32);
+            state_ = State::Open;
+        }
+        return state_ == State::Open;
+    }
+
+    Mix_Chunk* load(const std::string& path) {
+        if (!open())
+            return nullptr;
+        if (auto it = chunks_.find(path); it != chunks_.end())
+            return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk)
+            warnOnce(path);
+        chunks_[path] = chunk;  // a failed load is remembered too, so it is tried once
+        return chunk;
+    }
+
+    void warnOnce(const std::string& path) {
+        if (warned_.emplace(path, true).second)
+            std::fprintf(stderr, "vardelune: cannot play %s (%s)\n", path.c_str(), Mix_GetError());
+    }
+
+    State state_ = State::Closed;
+    Mix_Music* music_ = nullptr;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, bool> warned_;
+    float musicVolume_ = 1.f, effectsVolume_ = 1.f;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeMixerAudioBackend() {
+    return std::make_unique<MixerAudioBackend>();
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/platform/TextField.h"
+
+#include "engine/platform/PlatformLog.h"
+#include "engine/render/Label.h"
+
+namespace engine {
+
+namespace {
+
+TextField*& focusedField() {
+    static TextField* field = nullptr;
+    return field;
+}
+
+// Length of the valid UTF-8 sequence at s[i] (0 when invalid) and its code point.
+size_t decode(const std::string& s, size_t i, uint32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    size_t n;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4;
+        cp = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+constexpr Color4B kPlaceholderColor{170, 170, 170, 255};
+
+}  // namespace
+
+size_t utf8Length(const std::string& s) {
+    size_t count = 0;
+    for (size_t i = 0; i < s.size(); ++count) {
+        uint32_t cp;
+        const size_t n = decode(s, i, cp);
+        i += n ? n : 1;
+    }
+    return count;
+}
+
+TextField* TextField::create(const std::string& placeholder, const std::string& fontFile,
+                             float fontSize, Size box) {
+    auto* field = new TextField();
+    if (!field->init()) {
+        delete field;
+        return nullptr;
+    }
+    field->autorelease();
+    field->placeholder_ = placeholder;
+    field->setContentSize(box);
+    field->label_ = Label::createWithTTF(placeholder, fontFile, fontSize, box, TextHAlignment::LEFT,
+                                         TextVAlignment::CENTER);
+    if (field->label_) {
+        field->label_->setAnchorPoint(Vec2(0.f, 0.f));
+        field->label_->setPosition(0.f, 0.f);
+        field->addChild(field->label_);
+    }
+    field->refresh();
+    return field;
+}
+
+TextField::~TextField() {
+    if (focusedField() == this)
+        focusedField() = nullptr;
+}
+
+TextField* TextField::focused() {
+    return focusedField();
+}
+
+void TextField::setString(const std::string& text) {
+    text_ = text;
+    refresh();
+}
+
+void TextField::setPlaceHolder(const std::string& text) {
+    placeholder_ = text;
+    refresh();
+}
+
+void TextField::setTextColor(Color4B color) {
+    textColor_ = color;
+    refresh();
+}
+
+void TextField::attachWithIME() {
+    if (focusedField() == this)
+        return;
+    if (focusedField())
+        focusedField()->detachWithIME();
+    focusedField() = this;
+    PlatformLog::record("textField", "attach", {text_});
+}
+
+void TextField::detachWithIME() {
+    if (focusedField() != this)
+        return;
+    focusedField() = nullptr;
+    PlatformLog::record("textField", "detach", {text_});
+}
+
+void TextField::insertText(const std::string& utf8) {
+    size_t length = utf8Length(text_);
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = 0;
+        const size_t n = decode(utf8, i, cp);
+        if (n == 0) {
+            ++i;  // a stray byte is dropped, the rest of the text still counts
+            continue;
+        }
+        // A single-line field takes no line breaks or other control characters.
+        const bool control = cp < 0x20 || cp == 0x7F;
+        if (!control) {
+            if (maxLength_ > 0 && length >= static_cast<size_t>(maxLength_))
+                break;
+            text_.append(utf8, i, n);
+            ++length;
+        }
+        i += n;
+    }
+    refresh();
+}
+
+void TextField::deleteBackward() {
+    if (text_.empty())
+        return;
+    size_t end = text_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+        --end;
+    text_.erase(end);
+    refresh();
+}
+
+void TextField::onExit() {
+    detachWithIME();
+    Node::onExit();
+}
+
+void TextField::refresh() {
+    if (!label_)
+        return;
+    const bool empty = text_.empty();
+    label_->setString(empty ? placeholder_ : text_);
+    label_->setTextColor(empty ? kPlaceholderColor : textColor_);
+}
+
+}  // namespace engine
