@@ -1,0 +1,34 @@
+// The player identity reaches the shell from here only: this file is the bridge's one reader
+// of the save files.
+#include <algorithm>
+#include <cstring>
+
+#include "bridge/Bridge.h"
+#include "bridge/Shell.h"
+#include "data/UserFile.h"
+
+char g_jbCSCODEBuffer[512];
+
+std::string getUUID() {
+    // A file too short to hold the field counts as no player.
+    const UserFile user = UserFile::load();
+    if (!user.hasField(UserFile::kUserId))
+        return "guest";
+    return user.userId();
+}
+
+void setFlurryUserID() {
+    callShell({"setFlurryUserId", "(Ljava/lang/String;)V", {javaText(getUUID())}});
+}
+
+size_t getParam1(std::span<uint8_t> out) {
+    const std::string code = getUUID();
+    if (code.empty())
+        return 0;
+    std::memset(g_jbCSCODEBuffer, 0, sizeof g_jbCSCODEBuffer);
+    const size_t staged = std::min(code.size(), sizeof g_jbCSCODEBuffer - 1);
+    std::memcpy(g_jbCSCODEBuffer, code.data(), staged);
+    const size_t n = std::min(staged, out.size());
+    std::memcpy(out.data(), g_jbCSCODEBuffer, n);
+    return n;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The name entry of a new player: a text field for the name and a start button. Accepting a
+// name creates the new player's save files and opens a fresh title screen.
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/event/Touch.h"
+
+namespace engine {
+class Sprite;
+class TextField;
+class EventListenerTouchOneByOne;
+class EventListenerKeyboard;
+}  // namespace engine
+
+class Title_Image;
+
+class UserSelect : public engine::Layer {
+public:
+    static constexpr int kMaxNameLength = 18;
+
+    static engine::Scene* scene();
+    static UserSelect* create();
+    bool init() override;
+    const char* className() const override { return "UserSelect"; }
+
+    // Builds the text field; `title` is the title screen that opened the name entry.
+    void newName(Title_Image* title);
+    // Accepts the typed name: refuses an empty one, else creates the player.
+    void inputOK();
+
+    engine::TextField* textField() const { return textField_; }
+    engine::Sprite* startButton() const { return startButton_; }
+
+    // ---- the new player's files, each overwritten whole; false when the save failed ----
+    static bool makeUserFile(const std::string& name);
+    static bool makeSoldierFile();
+    static bool makeCompleteData();
+    static bool makeBossCoinFile();
+    static bool makeItemFile();
+    static bool makeOptionFile();
+    // All of them in order (OPTION.plist only when missing, so settings survive a reset).
+    // On a failed save nothing counts as created: USER.plist is taken away again, so the next
+    // start asks for the name once more.
+    static bool makeNewPlayer(const std::string& name);
+
+private:
+    void addEvents();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    bool isTouchInside2(engine::Node* button, engine::Touch* touch) const;
+
+    engine::Sprite* startButton_ = nullptr;
+    engine::TextField* textField_ = nullptr;
+};
