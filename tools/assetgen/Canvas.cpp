@@ -56,8 +56,8 @@ bool Canvas::saveJpeg(const std::string& path) const {
     const int stride = cairo_image_surface_get_stride(surface_);
     std::vector<unsigned char> row(static_cast<size_t>(width_) * 3);
     while (info.next_scanline < info.image_height) {
-        const auto* src =
-            reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(info.next_scanline) * stride);
+        const auto* src = reinterpret_cast<const uint32_t*>(
+            data + static_cast<size_t>(info.next_scanline) * stride);
         for (int x = 0; x < width_; ++x) {
             // Backgrounds are opaque; premultiplied values equal the plain ones there.
             uint32_t p = src[x];

@@ -17,7 +17,9 @@ const char* const kPaths[4] = {
 
 }  // namespace
 
-const char* outlineFontSource() { return "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"; }
+const char* outlineFontSource() {
+    return "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf";
+}
 
 FontSet::FontSet() {
     FT_Library lib = nullptr;
