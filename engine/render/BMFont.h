@@ -2,6 +2,7 @@
 // Our reader of AngelCode BMFont text files (.fnt): the info, common, page, char and kerning
 // lines. Malformed lines are skipped; a file without a usable page reads as no font.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct BMFontData {
     std::map<uint32_t, BMFontChar> chars;
     std::map<std::pair<uint32_t, uint32_t>, int> kernings;
 };
+
+// Code points of UTF-8 text; a malformed byte reads as U+FFFD.
+std::vector<uint32_t> decodeUtf8(const std::string& text);
 
 // Parses the text of a .fnt file; nullopt when it holds no common line or no page.
 std::optional<BMFontData> parseBMFont(const std::string& text);

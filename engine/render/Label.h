@@ -37,7 +37,10 @@ public:
     void setAlignment(TextHAlignment h);
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setMaxLineWidth(float width);
-    bool isBitmapFont() const { return bmfont_ != nullptr; }
+    // True for labels made with createWithBMFont, even when the font file could not be read.
+    bool isBitmapFont() const { return bitmap_; }
+    // Bitmap labels: the number of glyph quads laid out (tests, the scene dump).
+    size_t getGlyphCount() const;
     const std::string& getFontFile() const { return fontFile_; }
 
     // Content size follows the text; asking for it lays the text out if needed.
@@ -50,6 +53,8 @@ public:
 private:
     Label();
     void layout();
+    void layoutOutline();
+    void layoutBitmap();
 
     std::string text_;
     std::string fontFile_;
@@ -63,6 +68,7 @@ private:
     struct Cache;
     std::unique_ptr<Cache> cache_;
     bool dirty_ = true;
+    bool bitmap_ = false;
 };
 
 }  // namespace engine

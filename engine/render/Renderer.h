@@ -19,10 +19,15 @@ struct QuadStats {
 
 class Renderer {
 public:
+    // The design canvas every node draws in.
+    static constexpr float kCanvasWidth = 960.f, kCanvasHeight = 640.f;
+
     // Renders the 960x640 canvas onto `target` scaled to outputWidth x outputHeight pixels.
     Renderer(SDL_Renderer* target, int outputWidth, int outputHeight);
     SDL_Renderer* sdl() const { return sdl_; }
     void setOutputSize(int width, int height);
+    int getOutputWidth() const { return outW_; }
+    int getOutputHeight() const { return outH_; }
 
     void clear(Color4B color = {0, 0, 0, 255});
     // Draws the part `source` (texture pixels, origin top-left) of a texture as a quad of
@@ -40,6 +45,11 @@ public:
     void resetStats() { stats_ = {}; }
 
 private:
+    // Canvas point to output pixel (origin top-left, y down).
+    Vec2 toPixel(Vec2 canvas) const {
+        return {canvas.x * scaleX_, (kCanvasHeight - canvas.y) * scaleY_};
+    }
+
     SDL_Renderer* sdl_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     int outW_ = 960, outH_ = 640;

@@ -1,6 +1,8 @@
 #pragma once
 // A rectangle of a picture, the unit that sprites show and animations step through.
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -31,11 +33,18 @@ public:
     static SpriteFrameCache* getInstance();
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The same, logging a missing name once on stderr.
+    SpriteFrame* findOrReport(const std::string& name);
     void removeSpriteFrameByName(const std::string& name);
     // Drops the frames nothing else holds (screens call it when they leave).
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t size() const;
+
+private:
+    SpriteFrameCache() = default;
+    std::map<std::string, SpriteFrame*> frames_;  // retained
+    std::set<std::string> reported_;
 };
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 // A picture loaded onto the renderer. Knows its file and size in pixels (= design units).
+// A picture decoded before any renderer exists keeps its pixels and goes onto the renderer the
+// first time it is drawn, so content sizes are right even in runs that never draw.
 
 #include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
@@ -15,8 +18,15 @@ class Texture2D : public Ref {
 public:
     // Takes over `texture`; `file` is the name the game asked for (shown by the scene dump).
     static Texture2D* create(SDL_Texture* texture, int width, int height, const std::string& file);
+    // Copies `surface` (the caller keeps it); made on `renderer` now, or on the first draw when
+    // `renderer` is null. Answers nullptr for a null surface.
+    static Texture2D* createFromSurface(SDL_Surface* surface, const std::string& file,
+                                        SDL_Renderer* renderer);
     ~Texture2D() override;
     SDL_Texture* sdl() const { return texture_; }
+    // The SDL texture on `renderer`, made from the kept pixels if needed; nullptr when the
+    // texture belongs to another renderer or its renderer is gone.
+    SDL_Texture* prepare(SDL_Renderer* renderer);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
@@ -24,10 +34,15 @@ public:
     // True for the stand-in of a picture that could not be found or decoded.
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
+    // Called when `renderer` is about to be destroyed: its SDL textures die with it.
+    void dropRenderer(SDL_Renderer* renderer);
+    SDL_Renderer* getOwnerRenderer() const { return owner_; }
 
 private:
-    Texture2D() = default;
+    Texture2D();
     SDL_Texture* texture_ = nullptr;
+    SDL_Surface* pending_ = nullptr;  // pixels waiting for a renderer
+    SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
     std::string file_;
     bool placeholder_ = false;

@@ -3,6 +3,7 @@
 // visible placeholder (logged once per name), never a crash.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -20,9 +21,13 @@ public:
     // The renderer textures are created on; set by the backend before anything loads.
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* getRenderer() const { return renderer_; }
+    // A view calls this before destroying its SDL renderer: every texture made on it (cached
+    // or held by nodes) lets go of its SDL texture, and the cache empties.
+    void rendererDestroyed(SDL_Renderer* renderer);
 
     Texture2D* addImage(const std::string& file);
     // A texture made from a surface the caller built (labels, fonts); cached under `key`.
+    // The caller keeps the surface.
     Texture2D* addSurface(SDL_Surface* surface, const std::string& key);
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTexture(Texture2D* texture);
@@ -32,10 +37,16 @@ public:
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
+    // A 64x64 magenta and black checker, the stand-in for a picture that cannot be loaded.
+    static SDL_Surface* makePlaceholderSurface();
+
 private:
+    friend class Texture2D;
     TextureCache() = default;
     SDL_Renderer* renderer_ = nullptr;
     std::map<std::string, Texture2D*> textures_;  // retained
+    std::set<Texture2D*> live_;                   // every texture alive, cached or not
+    std::set<std::string> reported_;              // names already logged as missing
 };
 
 }  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The desktop view: an SDL window titled "Vardelune" (resizable, 960x640 unless told, optionally
+// fullscreen) with an SDL renderer, accelerated when the machine has one, software otherwise.
+// The canvas is stretched onto the whole drawable area (exact fit).
+
+#include <memory>
+
+#include "engine/core/Types.h"
+#include "engine/core/View.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+
+struct WindowOptions {
+    int width = 960, height = 640;
+    bool fullscreen = false;
+    // Wait for the display's refresh on present; the frame loop keeps the fixed logic step.
+    bool vsync = true;
+    // Skip the accelerated renderers (machines with broken drivers, tests).
+    bool forceSoftware = false;
+};
+
+class Window : public View {
+public:
+    explicit Window(WindowOptions options = {});
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False when SDL could not open a window or any renderer (the reason is on stderr).
+    bool isValid() const { return window_ != nullptr && sdl_ != nullptr; }
+    // The drawable size in pixels (larger than the window size on high-density screens).
+    Size getFrameSize() const override;
+    SDL_Window* getSDLWindow() const { return window_; }
+    SDL_Renderer* getSDLRenderer() const { return sdl_; }
+    bool isAccelerated() const { return accelerated_; }
+    // The engine renderer for this window; its output size follows the drawable size.
+    Renderer& renderer();
+
+    bool isFullscreen() const;
+    void setFullscreen(bool on);
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+    // Shows the frame drawn since the last present.
+    void present();
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    bool accelerated_ = false;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,402 @@
+#include "engine/render/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/BMFont.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+// Open outline fonts by path and pixel size, shared by every label; never closed (a handful
+// of sizes per run).
+struct FontLibrary {
+    std::map<std::string, TTF_Font*> fonts;
+    std::set<std::string> reported;
+    bool ready = false;
+
+    static FontLibrary& get() {
+        static auto* library = new FontLibrary();
+        return *library;
+    }
+
+    TTF_Font* open(const std::string& file, float size) {
+        if (!ready) {
+            if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+                report("the font library cannot start: " + std::string(TTF_GetError()));
+                return nullptr;
+            }
+            ready = true;
+        }
+        const int points = std::max(1, int(std::lround(size)));
+        const std::string key = file + "#" + std::to_string(points);
+        if (auto it = fonts.find(key); it != fonts.end())
+            return it->second;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+        TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), points);
+        if (!font)
+            report(path.empty() ? "font not found: \"" + file + "\""
+                                : "font \"" + path + "\" cannot be opened: " + TTF_GetError());
+        fonts[key] = font;
+        return font;
+    }
+
+    void report(const std::string& what) {
+        if (reported.insert(what).second)
+            std::fprintf(stderr, "%s\n", what.c_str());
+    }
+};
+
+AffineTransform translated(const AffineTransform& m, float x, float y) {
+    AffineTransform t;
+    t.tx = x;
+    t.ty = y;
+    return m.concat(t);
+}
+
+float alignFactor(TextHAlignment h) {
+    switch (h) {
+        case TextHAlignment::CENTER:
+            return 0.5f;
+        case TextHAlignment::RIGHT:
+            return 1.f;
+        case TextHAlignment::LEFT:
+            break;
+    }
+    return 0.f;
+}
+
+}  // namespace
+
+struct Label::Cache {
+    // Outline font: the rendered text and where it sits in the content box.
+    Texture2D* text = nullptr;  // retained
+    Vec2 textOffset;
+    // Bitmap font: one quad per glyph, in node space.
+    struct Glyph {
+        Rect source;
+        Vec2 origin;
+        Size size;
+        size_t page = 0;
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<Texture2D*> pages;  // retained, null where a page is missing
+
+    ~Cache() { reset(); }
+    void reset() {
+        if (text)
+            text->release();
+        text = nullptr;
+        for (Texture2D* p : pages)
+            if (p)
+                p->release();
+        pages.clear();
+        glyphs.clear();
+    }
+};
+
+Label::Label() : cache_(std::make_unique<Cache>()) {}
+
+Label::~Label() = default;
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            Size dimensions, TextHAlignment h, TextVAlignment v) {
+    auto* label = new Label();
+    if (!label->Node::init()) {
+        delete label;
+        return nullptr;
+    }
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = h;
+    label->vAlign_ = v;
+    label->layout();
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
+                               TextHAlignment h, int maxLineWidth) {
+    auto* label = new Label();
+    if (!label->Node::init()) {
+        delete label;
+        return nullptr;
+    }
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->text_ = text;
+    label->fontFile_ = fntFile;
+    label->hAlign_ = h;
+    label->maxLineWidth_ = float(std::max(0, maxLineWidth));
+    // A font that cannot be read leaves an empty label (logged by the loader), never a null.
+    label->bmfont_ = BMFont::load(fntFile);
+    label->bitmap_ = true;
+    label->layout();
+    label->autorelease();
+    return label;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    layout();
+}
+
+void Label::setTextColor(Color4B color) {
+    textColor_ = color;
+}
+
+void Label::setColor(Color3B color) {
+    Node::setColor(color);
+}
+
+void Label::setDimensions(float width, float height) {
+    if (dimensions_ == Size(width, height))
+        return;
+    dimensions_ = Size(width, height);
+    layout();
+}
+
+void Label::setAlignment(TextHAlignment h) {
+    if (h == hAlign_)
+        return;
+    hAlign_ = h;
+    layout();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_)
+        return;
+    hAlign_ = h;
+    vAlign_ = v;
+    layout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    width = std::max(0.f, width);
+    if (width == maxLineWidth_)
+        return;
+    maxLineWidth_ = width;
+    layout();
+}
+
+Size Label::getLaidOutSize() {
+    if (dirty_)
+        layout();
+    return contentSize_;
+}
+
+void Label::layout() {
+    dirty_ = false;
+    cache_->reset();
+    if (bitmap_)
+        layoutBitmap();
+    else
+        layoutOutline();
+}
+
+void Label::layoutOutline() {
+    TTF_Font* font = FontLibrary::get().open(fontFile_, fontSize_);
+    Size box = dimensions_;
+    if (!font) {
+        setContentSize(box);
+        return;
+    }
+    Size textSize(0.f, float(TTF_FontHeight(font)));
+    if (!text_.empty()) {
+        switch (hAlign_) {
+            case TextHAlignment::LEFT:
+                TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
+                break;
+            case TextHAlignment::CENTER:
+                TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+                break;
+            case TextHAlignment::RIGHT:
+                TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
+                break;
+        }
+        // Rendered in white: colour and opacity are applied when drawing, so changing them
+        // never re-renders the text.
+        const Uint32 wrap = dimensions_.width > 0.f ? Uint32(dimensions_.width) : 0;
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                              SDL_Color{255, 255, 255, 255}, wrap);
+        if (surface) {
+            cache_->text = Texture2D::createFromSurface(surface, fontFile_,
+                                                        TextureCache::getInstance()->getRenderer());
+            if (cache_->text)
+                cache_->text->retain();
+            textSize = Size(float(surface->w), float(surface->h));
+            SDL_FreeSurface(surface);
+        } else {
+            FontLibrary::get().report("text cannot be rendered: " + std::string(TTF_GetError()));
+        }
+    }
+    if (box.width <= 0.f)
+        box.width = textSize.width;
+    if (box.height <= 0.f)
+        box.height = textSize.height;
+    float y = box.height - textSize.height;  // top
+    if (vAlign_ == TextVAlignment::CENTER)
+        y *= 0.5f;
+    else if (vAlign_ == TextVAlignment::BOTTOM)
+        y = 0.f;
+    cache_->textOffset = Vec2((box.width - textSize.width) * alignFactor(hAlign_), y);
+    setContentSize(box);
+}
+
+void Label::layoutBitmap() {
+    if (!bmfont_) {
+        setContentSize(dimensions_);
+        return;
+    }
+    const BMFontData& font = bmfont_->data();
+    auto advanceOf = [&](uint32_t prev, uint32_t c) {
+        auto it = font.chars.find(c);
+        if (it == font.chars.end())
+            return 0;
+        int kerning = 0;
+        if (prev != 0)
+            if (auto k = font.kernings.find({prev, c}); k != font.kernings.end())
+                kerning = k->second;
+        return it->second.xadvance + kerning;
+    };
+    auto widthOf = [&](const std::vector<uint32_t>& line) {
+        int w = 0;
+        uint32_t prev = 0;
+        for (uint32_t c : line) {
+            w += advanceOf(prev, c);
+            prev = c;
+        }
+        return w;
+    };
+
+    // Split into lines: at newlines, and where a line would pass the maximum width (at the
+    // last space when there is one, else before the character that does not fit).
+    const float maxWidth = maxLineWidth_ > 0.f ? maxLineWidth_ : dimensions_.width;
+    std::vector<std::vector<uint32_t>> lines(1);
+    for (uint32_t c : decodeUtf8(text_)) {
+        if (c == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        std::vector<uint32_t>& line = lines.back();
+        line.push_back(c);
+        if (maxWidth <= 0.f || line.size() == 1 || float(widthOf(line)) <= maxWidth)
+            continue;
+        if (c == ' ') {
+            line.pop_back();
+            lines.emplace_back();
+            continue;
+        }
+        auto space = std::find(line.rbegin(), line.rend(), uint32_t(' '));
+        std::vector<uint32_t> rest;
+        if (space != line.rend()) {
+            auto cut = space.base();  // just after the space
+            rest.assign(cut, line.end());
+            line.erase(cut - 1, line.end());
+        } else {
+            rest.push_back(c);
+            line.pop_back();
+        }
+        lines.push_back(std::move(rest));
+    }
+
+    std::vector<int> widths;
+    int widest = 0;
+    for (const auto& line : lines) {
+        widths.push_back(widthOf(line));
+        widest = std::max(widest, widths.back());
+    }
+    const float lineHeight = float(font.lineHeight);
+    Size box(dimensions_.width > 0.f ? dimensions_.width : float(widest),
+             dimensions_.height > 0.f ? dimensions_.height : lineHeight * float(lines.size()));
+
+    for (size_t p = 0; p < font.pages.size(); ++p) {
+        const std::string& path = bmfont_->pagePath(int(p));
+        Texture2D* page = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
+        if (page)
+            page->retain();
+        cache_->pages.push_back(page);
+    }
+
+    const float textHeight = lineHeight * float(lines.size());
+    float top = box.height;
+    if (vAlign_ == TextVAlignment::CENTER)
+        top = box.height - (box.height - textHeight) * 0.5f;
+    else if (vAlign_ == TextVAlignment::BOTTOM)
+        top = textHeight;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float pen = (box.width - float(widths[i])) * alignFactor(hAlign_);
+        const float lineTop = top - lineHeight * float(i);
+        uint32_t prev = 0;
+        for (uint32_t c : lines[i]) {
+            auto it = font.chars.find(c);
+            if (it == font.chars.end())
+                continue;
+            const BMFontChar& g = it->second;
+            if (prev != 0)
+                if (auto k = font.kernings.find({prev, c}); k != font.kernings.end())
+                    pen += float(k->second);
+            if (g.width > 0 && g.height > 0 && g.page >= 0 &&
+                size_t(g.page) < cache_->pages.size()) {
+                Cache::Glyph glyph;
+                glyph.source = Rect(float(g.x), float(g.y), float(g.width), float(g.height));
+                glyph.size = Size(float(g.width), float(g.height));
+                glyph.origin =
+                    Vec2(pen + float(g.xoffset), lineTop - float(g.yoffset) - float(g.height));
+                glyph.page = size_t(g.page);
+                cache_->glyphs.push_back(glyph);
+            }
+            pen += float(g.xadvance);
+            prev = c;
+        }
+    }
+    setContentSize(box);
+}
+
+size_t Label::getGlyphCount() const {
+    return cache_->glyphs.size();
+}
+
+void Label::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity) {
+    if (dirty_)
+        layout();
+    Node::visit(renderer, parentToWorld, parentOpacity);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity) {
+    const Color3B tint{uint8_t(textColor_.r * color_.r / 255),
+                       uint8_t(textColor_.g * color_.g / 255),
+                       uint8_t(textColor_.b * color_.b / 255)};
+    const auto alpha = uint8_t(unsigned(opacity) * textColor_.a / 255);
+    if (Texture2D* text = cache_->text) {
+        const Size size = text->getContentSize();
+        renderer.drawTexture(text, Rect(0.f, 0.f, size.width, size.height), size,
+                             translated(nodeToWorld, cache_->textOffset.x, cache_->textOffset.y),
+                             alpha, tint);
+        return;
+    }
+    for (const Cache::Glyph& g : cache_->glyphs) {
+        Texture2D* page = cache_->pages[g.page];
+        if (page)
+            renderer.drawTexture(page, g.source, g.size,
+                                 translated(nodeToWorld, g.origin.x, g.origin.y), alpha, tint);
+    }
+}
+
+}  // namespace engine

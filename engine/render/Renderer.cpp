@@ -1,0 +1,195 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Below this share of a pixel, an edge counts as exactly horizontal or vertical.
+constexpr float kAxisEpsilon = 1e-3f;
+
+SDL_BlendMode toSdl(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+uint8_t channel(float v) {
+    return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+uint8_t combineAlpha(float a, uint8_t opacity) {
+    return uint8_t(std::clamp(a, 0.f, 1.f) * float(opacity) + 0.5f);
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* target, int outputWidth, int outputHeight) : sdl_(target) {
+    setOutputSize(outputWidth, outputHeight);
+}
+
+void Renderer::setOutputSize(int width, int height) {
+    outW_ = std::max(width, 1);
+    outH_ = std::max(height, 1);
+    scaleX_ = float(outW_) / kCanvasWidth;
+    scaleY_ = float(outH_) / kCanvasHeight;
+}
+
+void Renderer::clear(Color4B color) {
+    if (!sdl_)
+        return;
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
+                           const AffineTransform& m, uint8_t opacity, Color3B tint,
+                           BlendMode blend) {
+    if (!sdl_ || !texture || opacity == 0 || size.width <= 0.f || size.height <= 0.f)
+        return;
+    SDL_Texture* tex = texture->prepare(sdl_);
+    if (!tex)
+        return;
+
+    // The quad in output pixels: its top-left corner and the edges along the picture's
+    // u (right) and v (down) directions.
+    const Vec2 o = toPixel(m.apply(Vec2(0.f, size.height)));
+    const Vec2 eu{scaleX_ * m.a * size.width, -scaleY_ * m.b * size.width};
+    const Vec2 ev{-scaleX_ * m.c * size.height, scaleY_ * m.d * size.height};
+
+    const float minX = std::min({o.x, o.x + eu.x, o.x + ev.x, o.x + eu.x + ev.x});
+    const float maxX = std::max({o.x, o.x + eu.x, o.x + ev.x, o.x + eu.x + ev.x});
+    const float minY = std::min({o.y, o.y + eu.y, o.y + ev.y, o.y + eu.y + ev.y});
+    const float maxY = std::max({o.y, o.y + eu.y, o.y + ev.y, o.y + eu.y + ev.y});
+    if (maxX <= 0.f || maxY <= 0.f || minX >= float(outW_) || minY >= float(outH_))
+        return;
+
+    const SDL_Rect src{int(std::lround(source.origin.x)), int(std::lround(source.origin.y)),
+                       int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    if (src.w <= 0 || src.h <= 0)
+        return;
+
+    const float lu = std::hypot(eu.x, eu.y);
+    const float lv = std::hypot(ev.x, ev.y);
+    if (lu < kAxisEpsilon || lv < kAxisEpsilon)
+        return;
+
+    SDL_SetTextureBlendMode(tex, toSdl(blend));
+    const bool axisAligned = std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon;
+    const bool orthogonal = std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
+
+    if (axisAligned || orthogonal) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, opacity);
+    }
+
+    if (axisAligned) {
+        int flip = SDL_FLIP_NONE;
+        if (eu.x < 0.f)
+            flip |= SDL_FLIP_HORIZONTAL;
+        if (ev.y < 0.f)
+            flip |= SDL_FLIP_VERTICAL;
+        const SDL_FRect dst{std::min(o.x, o.x + eu.x), std::min(o.y, o.y + ev.y), std::fabs(eu.x),
+                            std::fabs(ev.y)};
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(sdl_, tex, &src, &dst);
+            ++stats_.copies;
+        } else {
+            SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+            ++stats_.rotatedCopies;
+        }
+        return;
+    }
+
+    if (orthogonal) {
+        // A rotation of a (possibly mirrored) rectangle: SDL rotates clockwise on screen,
+        // which is our clockwise too. A mirrored quad is a horizontal flip of the picture
+        // before the rotation, with u pointing the other way.
+        const float cross = eu.x * ev.y - eu.y * ev.x;
+        const bool mirrored = cross < 0.f;
+        const float angle = mirrored ? std::atan2(-eu.y, -eu.x) : std::atan2(eu.y, eu.x);
+        const Vec2 centre{o.x + 0.5f * (eu.x + ev.x), o.y + 0.5f * (eu.y + ev.y)};
+        const SDL_FRect dst{centre.x - 0.5f * lu, centre.y - 0.5f * lv, lu, lv};
+        SDL_RenderCopyExF(sdl_, tex, &src, &dst, double(angle * 180.f / kPi), nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        ++stats_.rotatedCopies;
+        return;
+    }
+
+    // Skewed: two triangles. The vertex colour carries tint and opacity.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const float u0 = float(src.x) / tw, u1 = float(src.x + src.w) / tw;
+    const float v0 = float(src.y) / th, v1 = float(src.y + src.h) / th;
+    const SDL_Color c{tint.r, tint.g, tint.b, opacity};
+    const SDL_Vertex v[4] = {
+        {{o.x, o.y}, c, {u0, v0}},
+        {{o.x + eu.x, o.y + eu.y}, c, {u1, v0}},
+        {{o.x + eu.x + ev.x, o.y + eu.y + ev.y}, c, {u1, v1}},
+        {{o.x + ev.x, o.y + ev.y}, c, {u0, v1}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, tex, v, 4, kIndices, 6);
+    ++stats_.geometry;
+}
+
+void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const AffineTransform& m,
+                             uint8_t opacity) {
+    if (!sdl_)
+        return;
+    const uint8_t alpha = combineAlpha(color.a, opacity);
+    if (alpha == 0)
+        return;
+    const Vec2 p[4] = {toPixel(m.apply(origin)), toPixel(m.apply(Vec2(dest.x, origin.y))),
+                       toPixel(m.apply(dest)), toPixel(m.apply(Vec2(origin.x, dest.y)))};
+    const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), alpha};
+    const bool axisAligned =
+        std::fabs(p[0].y - p[1].y) < kAxisEpsilon && std::fabs(p[0].x - p[3].x) < kAxisEpsilon;
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (axisAligned) {
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        const SDL_FRect r{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
+                          std::fabs(p[2].x - p[0].x), std::fabs(p[2].y - p[0].y)};
+        SDL_RenderFillRectF(sdl_, &r);
+        ++stats_.copies;
+        return;
+    }
+    const SDL_Vertex v[4] = {
+        {{p[0].x, p[0].y}, c, {0.f, 0.f}},
+        {{p[1].x, p[1].y}, c, {0.f, 0.f}},
+        {{p[2].x, p[2].y}, c, {0.f, 0.f}},
+        {{p[3].x, p[3].y}, c, {0.f, 0.f}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, kIndices, 6);
+    ++stats_.geometry;
+}
+
+void Renderer::drawLine(Vec2 from, Vec2 to, Color4F color, const AffineTransform& m,
+                        uint8_t opacity) {
+    if (!sdl_)
+        return;
+    const uint8_t alpha = combineAlpha(color.a, opacity);
+    if (alpha == 0)
+        return;
+    const Vec2 a = toPixel(m.apply(from)), b = toPixel(m.apply(to));
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, channel(color.r), channel(color.g), channel(color.b), alpha);
+    SDL_RenderDrawLineF(sdl_, a.x, a.y, b.x, b.y);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Texture2D::Texture2D() {
+    TextureCache::getInstance()->live_.insert(this);
+}
+
+Texture2D::~Texture2D() {
+    TextureCache::getInstance()->live_.erase(this);
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    if (pending_)
+        SDL_FreeSurface(pending_);
+}
+
+Texture2D* Texture2D::create(SDL_Texture* texture, int width, int height, const std::string& file) {
+    auto* t = new Texture2D();
+    t->texture_ = texture;
+    t->width_ = width;
+    t->height_ = height;
+    t->file_ = file;
+    // SDL cannot tell a texture's renderer; textures handed in are made on the cache's one.
+    if (texture)
+        t->owner_ = TextureCache::getInstance()->getRenderer();
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& file,
+                                        SDL_Renderer* renderer) {
+    if (!surface)
+        return nullptr;
+    auto* t = new Texture2D();
+    t->width_ = surface->w;
+    t->height_ = surface->h;
+    t->file_ = file;
+    if (renderer) {
+        t->texture_ = SDL_CreateTextureFromSurface(renderer, surface);
+        if (t->texture_)
+            t->owner_ = renderer;
+    }
+    if (!t->texture_) {
+        // Kept in a known format so the later upload cannot fail on an odd pixel layout.
+        t->pending_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    }
+    t->autorelease();
+    return t;
+}
+
+SDL_Texture* Texture2D::prepare(SDL_Renderer* renderer) {
+    if (!renderer)
+        return nullptr;
+    if (texture_)
+        return owner_ == renderer ? texture_ : nullptr;
+    if (!pending_)
+        return nullptr;
+    texture_ = SDL_CreateTextureFromSurface(renderer, pending_);
+    if (!texture_)
+        return nullptr;
+    owner_ = renderer;
+    SDL_FreeSurface(pending_);
+    pending_ = nullptr;
+    return texture_;
+}
+
+void Texture2D::dropRenderer(SDL_Renderer* renderer) {
+    if (!texture_ || owner_ != renderer)
+        return;
+    // Static textures cannot be read back portably: a node still holding this texture simply
+    // stops drawing it. This only happens while a view is torn down.
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    owner_ = nullptr;
+}
+
+}  // namespace engine
