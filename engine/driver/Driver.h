@@ -6,10 +6,12 @@
 // --script` mode runs on the same driver.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Types.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/PlatformLog.h"
 
@@ -38,8 +40,10 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     // Calls the application's launch hook (the game sets up search paths and its first scene).
+    // Like every stack change, the first scene enters on the next frame.
     bool launch(Application& app);
-    // Runs a scene directly (screens tested without launching the game).
+    // Runs a scene directly (screens tested without launching the game); replaces the running
+    // scene when there is one.
     void runScene(Scene* scene);
 
     void frames(int n);
@@ -55,6 +59,10 @@ public:
 
     // Draws the current frame offscreen and writes a 960x640 PNG; false on failure.
     bool screenshot(const std::string& pngPath);
+    // Draws the current frame offscreen (nothing is drawn between frames otherwise), and reads
+    // back the pixel under a canvas point (origin bottom-left) of the last drawn frame.
+    void drawFrame();
+    Color4B pixelAt(int x, int y) const;
     // {"stack": [...], "nodes": [...]}: see SceneDump.h.
     std::string dumpJson() const;
     std::string logJsonLines() const;
@@ -79,17 +87,18 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
     Application* app_ = nullptr;
+    Node* runningSceneNode() const;
     static void collect(Node* n, std::vector<Node*>& out);
 };
 
 template <class T>
 T* Driver::find() const {
     std::vector<Node*> all;
-    collect(reinterpret_cast<Node*>(runningScene()), all);
+    collect(runningSceneNode(), all);
     for (Node* n : all)
         if (auto* t = dynamic_cast<T*>(n))
             return t;

@@ -1,0 +1,123 @@
+#include "engine/driver/SceneDump.h"
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/JsonText.h"
+#include "engine/platform/TextField.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+    Node* node;
+    std::string path;
+};
+
+// The order the renderer visits a subtree in: children below z 0, then the node itself, then
+// the other children. The scene itself is not listed.
+void collectInDrawingOrder(Node* node, const std::string& path, bool listSelf,
+                           std::vector<Entry>& out) {
+    const auto& children = node->getChildren();
+    auto childPath = [&](size_t i) {
+        return path.empty() ? std::to_string(i) : path + "/" + std::to_string(i);
+    };
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectInDrawingOrder(children[i], childPath(i), true, out);
+    if (listSelf)
+        out.push_back({node, path});
+    for (; i < children.size(); ++i)
+        collectInDrawingOrder(children[i], childPath(i), true, out);
+}
+
+std::string pictureOf(Node* node) {
+    if (auto* sprite = dynamic_cast<Sprite*>(node))
+        return sprite->getPictureName();
+    if (auto* batch = dynamic_cast<SpriteBatchNode*>(node))
+        return batch->getTexture() ? batch->getTexture()->getFileName() : std::string();
+    return {};
+}
+
+std::string textOf(Node* node) {
+    if (auto* label = dynamic_cast<Label*>(node))
+        return label->getString();
+    if (auto* field = dynamic_cast<TextField*>(node))
+        return field->getString();
+    return {};
+}
+
+Size sizeOf(Node* node) {
+    if (auto* label = dynamic_cast<Label*>(node))
+        return label->getLaidOutSize();
+    return node->getContentSize();
+}
+
+std::string nodeJson(const Entry& e) {
+    Node* n = e.node;
+    const Size size = sizeOf(n);
+    std::string s = "{\"path\": " + jsonQuote(e.path);
+    s += ", \"type\": " + jsonQuote(n->typeName());
+    s += ", \"class\": " + jsonQuote(n->className());
+    s += ", \"name\": " + jsonQuote(n->getName());
+    s += ", \"tag\": " + std::to_string(n->getTag());
+    s += ", \"picture\": " + jsonQuote(pictureOf(n));
+    s += ", \"text\": " + jsonQuote(textOf(n));
+    s += ", \"x\": " + jsonNumber(n->getPositionX());
+    s += ", \"y\": " + jsonNumber(n->getPositionY());
+    s += ", \"anchorX\": " + jsonNumber(n->getAnchorPoint().x);
+    s += ", \"anchorY\": " + jsonNumber(n->getAnchorPoint().y);
+    s += ", \"width\": " + jsonNumber(size.width);
+    s += ", \"height\": " + jsonNumber(size.height);
+    s += ", \"rotation\": " + jsonNumber(n->getRotation());
+    s += ", \"scaleX\": " + jsonNumber(n->getScaleX());
+    s += ", \"scaleY\": " + jsonNumber(n->getScaleY());
+    s += ", \"opacity\": " + std::to_string(int(n->getOpacity()));
+    s += std::string(", \"visible\": ") + (n->isVisible() ? "true" : "false");
+    s += ", \"z\": " + std::to_string(n->getLocalZOrder());
+    s += "}";
+    return s;
+}
+
+std::string layerClass(Scene* scene) {
+    const auto& children = scene->getChildren();
+    if (children.empty())
+        return scene->typeName();
+    const Node* layer = children.front();
+    return *layer->className() ? layer->className() : layer->typeName();
+}
+
+}  // namespace
+
+std::string dumpSceneJson() {
+    Director* director = Director::getInstance();
+    std::string out = "{\"stack\": [";
+    const auto& stack = director->getSceneStack();
+    for (size_t i = 0; i < stack.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += jsonQuote(layerClass(stack[i]));
+    }
+    out += "], \"nodes\": [";
+    std::vector<Entry> entries;
+    if (Scene* scene = director->getRunningScene())
+        collectInDrawingOrder(scene, "", false, entries);
+    // Nodes raised to a global z-order draw after the whole tree; the sort keeps tree order
+    // among equals.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        out += i ? ",\n  " : "\n  ";
+        out += nodeJson(entries[i]);
+    }
+    out += entries.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+}  // namespace engine
