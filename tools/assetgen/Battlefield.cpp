@@ -16,7 +16,7 @@ struct Theme {
 };
 
 // Draws the part of a 2070-wide panorama that starts at offset.
-void panorama(cairo_t* cr, const Theme& t, double offset, int w, int h) {
+void panorama(cairo_t* cr, const Theme& t, double offset, int h) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
     Rgb a = hex(t.skyTop), b = hex(t.skyBottom);
     cairo_pattern_add_color_stop_rgb(sky, 0, a.r, a.g, a.b);
@@ -74,7 +74,7 @@ void addPanorama(Catalog& c, const std::string& stem, const Theme& t) {
     for (int half = 1; half <= 2; ++half) {
         double offset = half == 1 ? 0 : 1030;
         c.picture("assets/game_/hd", stem + "_" + std::to_string(half) + "-hd.jpg", 1040, 640,
-                  [t, offset](cairo_t* cr, const Art&) { panorama(cr, t, offset, 1040, 640); });
+                  [t, offset](cairo_t* cr, const Art&) { panorama(cr, t, offset, 640); });
     }
 }
 
