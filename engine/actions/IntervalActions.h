@@ -2,6 +2,8 @@
 // Timed actions: moves, rotations, scales, fades, delays, frame animation and the composites
 // sequence, spawn, repeat and repeat-forever.
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -148,14 +150,17 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // Progress set from outside (an easing around the composite) advances its children.
+    void update(float t) override;
     bool isDone() const override;
     void stop() override;
 
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<float> offsets_;              // start of each child's slot
     size_t current_ = 0;
-    float carry_ = 0.f;
-    bool started_ = false;
+    float carry_ = 0.f;     // time fed to the current child so far
+    bool started_ = false;  // the current child has been started
 };
 
 // Runs its actions together; done when the longest is done.
@@ -167,11 +172,14 @@ public:
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // Progress set from outside (an easing around the composite) advances its children.
+    void update(float t) override;
     bool isDone() const override;
     void stop() override;
 
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<bool> finished_;
 };
 
 class Repeat : public ActionInterval {
@@ -181,12 +189,16 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // Progress set from outside (an easing around the composite) advances its children.
+    void update(float t) override;
     bool isDone() const override;
     void stop() override;
 
 private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 1, done_ = 0;
+    bool innerRunning_ = false;
+    float innerFed_ = 0.f;  // time fed to the current cycle so far
 };
 
 class RepeatForever : public Action {
@@ -201,6 +213,7 @@ public:
 
 private:
     ActionInterval* inner_ = nullptr;  // retained
+    float cycleTime_ = 0.f;            // time into the current cycle
 };
 
 }  // namespace engine

@@ -189,7 +189,11 @@ protected:
     std::string name_;
 
 private:
+    friend class Director;  // draws the topmost (global z) nodes after the tree
     void insertChild(Node* child, int localZOrder);
+    // Copies of the children, retained, for walks that call out into code that may change
+    // the tree.
+    std::vector<RefPtr<Node>> retainedChildren() const;
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;  // retained
@@ -197,6 +201,9 @@ private:
     unsigned orderOfArrival_ = 0;
     unsigned nextArrival_ = 0;
     bool running_ = false;
+    // Set while the director draws this node in the topmost pass; visit() otherwise skips
+    // nodes with a global z-order.
+    bool drawingGlobal_ = false;
 };
 
 }  // namespace engine

@@ -33,6 +33,8 @@ public:
 
 private:
     struct Entry;
+    void run(Entry& e, float dt);
+    void sweep();  // drops removed entries; only outside update()
     std::vector<std::unique_ptr<Entry>> entries_;
     bool updating_ = false;
 };

@@ -1,0 +1,49 @@
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// Elapsed time is a float sum of 1/60 s steps; this tolerance makes an action of 0.3 s end on
+// its 18th step instead of sometimes its 19th.
+constexpr float kDoneEpsilon = 1e-4f;
+}  // namespace
+
+bool ActionInterval::initWithDuration(float duration) {
+    duration_ = std::max(0.f, duration);
+    elapsed_ = 0.f;
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0.f;
+    firstTick_ = true;
+}
+
+void ActionInterval::step(float dt) {
+    firstTick_ = false;
+    elapsed_ += dt;
+    float t = 1.f;
+    if (!isDone())
+        t = std::clamp(elapsed_ / duration_, 0.f, 1.f);
+    update(t);
+}
+
+bool ActionInterval::isDone() const {
+    return elapsed_ + kDoneEpsilon >= duration_;
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) {
+    // Done first: the update may remove the target and with it this action's last holder.
+    done_ = true;
+    update(1.f);
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/core/ActionManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+struct ActionManager::TargetActions {
+    Node* target = nullptr;        // retained
+    std::vector<Action*> actions;  // retained; null marks one removed during update
+    bool paused = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::TargetActions* ActionManager::find(const Node* target) const {
+    for (auto& t : targets_)
+        if (t->target == target)
+            return t.get();
+    return nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target)
+        return;
+    if (action->getOriginalTarget() && action->getTarget()) {
+        std::fprintf(stderr, "engine: an action already running was run again\n");
+        return;
+    }
+    TargetActions* entry = find(target);
+    if (!entry) {
+        auto fresh = std::make_unique<TargetActions>();
+        fresh->target = target;
+        fresh->paused = paused;
+        target->retain();
+        entry = fresh.get();
+        targets_.push_back(std::move(fresh));
+    }
+    action->retain();
+    entry->actions.push_back(action);
+    action->setOriginalTarget(target);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(TargetActions& entry, size_t index) {
+    Action* action = entry.actions[index];
+    entry.actions[index] = nullptr;
+    // Stopping tells composites to run no further children this step.
+    if (action->getTarget())
+        action->stop();
+    graveyard_.push_back(action);
+    if (!updating_)
+        sweep();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action)
+        return;
+    TargetActions* entry = find(action->getOriginalTarget());
+    if (!entry)
+        return;
+    auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
+    if (it != entry->actions.end())
+        detach(*entry, size_t(it - entry->actions.begin()));
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    TargetActions* entry = find(target);
+    if (!entry)
+        return;
+    bool wasUpdating = updating_;
+    updating_ = true;  // one sweep at the end
+    for (size_t i = 0; i < entry->actions.size(); ++i)
+        if (entry->actions[i])
+            detach(*entry, i);
+    updating_ = wasUpdating;
+    if (!updating_)
+        sweep();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    TargetActions* entry = find(target);
+    if (!entry)
+        return;
+    for (size_t i = 0; i < entry->actions.size(); ++i)
+        if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
+            detach(*entry, i);
+            return;
+        }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (TargetActions* entry = find(target))
+        for (Action* a : entry->actions)
+            if (a && a->getTag() == tag)
+                return a;
+    return nullptr;
+}
+
+int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    TargetActions* entry = find(target);
+    if (!entry)
+        return 0;
+    return int(std::count_if(entry->actions.begin(), entry->actions.end(),
+                             [](Action* a) { return a != nullptr; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (TargetActions* entry = find(target))
+        entry->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (TargetActions* entry = find(target))
+        entry->paused = false;
+}
+
+void ActionManager::removeAllActions() {
+    bool wasUpdating = updating_;
+    updating_ = true;
+    for (auto& entry : targets_)
+        for (size_t i = 0; i < entry->actions.size(); ++i)
+            if (entry->actions[i])
+                detach(*entry, i);
+    updating_ = wasUpdating;
+    if (!updating_)
+        sweep();
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    // Actions started during this update take their first step next frame.
+    const size_t targetCount = targets_.size();
+    for (size_t t = 0; t < targetCount; ++t) {
+        TargetActions* entry = targets_[t].get();  // entries stay put until the sweep
+        if (entry->paused)
+            continue;
+        const size_t actionCount = entry->actions.size();
+        for (size_t i = 0; i < actionCount && !entry->paused; ++i) {
+            Action* action = entry->actions[i];
+            if (!action)
+                continue;
+            action->step(dt);
+            if (entry->actions[i] == action && action->isDone())
+                detach(*entry, i);
+        }
+    }
+    updating_ = false;
+    sweep();
+}
+
+void ActionManager::sweep() {
+    std::vector<Node*> releasedTargets;
+    for (auto& entry : targets_)
+        entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
+                             entry->actions.end());
+    auto gone = std::stable_partition(
+        targets_.begin(), targets_.end(),
+        [](const std::unique_ptr<TargetActions>& e) { return !e->actions.empty(); });
+    for (auto it = gone; it != targets_.end(); ++it)
+        releasedTargets.push_back((*it)->target);
+    targets_.erase(gone, targets_.end());
+    std::vector<Action*> actions;
+    actions.swap(graveyard_);
+    // Releases last: destructors may start or stop actions again.
+    for (Action* action : actions)
+        action->release();
+    for (Node* target : releasedTargets)
+        target->release();
+}
+
+}  // namespace engine
