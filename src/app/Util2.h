@@ -31,4 +31,9 @@ public:
                                                             const std::string& replacement);
     // Today's local date as month, day (two digits each) and the four-digit year: "03072016".
     static std::string getStringFromDate();
+
+private:
+    // The drawing view's frame size in pixels, as recorded by setDefinition().
+    static int frameWidth_;
+    static int frameHeight_;
 };

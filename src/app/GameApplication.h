@@ -1,0 +1,34 @@
+#pragma once
+// The application object: launch, background and foreground.
+
+#include <array>
+#include <string>
+
+#include "engine/app/Application.h"
+
+// What the shell hands to the game before launch. The application does not act on these
+// itself: the bridge reads the language code, the battle the stage to open at once.
+struct ShellSettings {
+    std::string language;      // the shell's language code, e.g. "ko" or "en"
+    std::string stage;         // "M_L" to open that battle at launch, else empty
+    std::string analyticsLog;  // where desktop analytics calls are written, else empty
+};
+
+class GameApplication final : public engine::Application {
+public:
+    explicit GameApplication(ShellSettings settings = {});
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    const ShellSettings& shellSettings() const { return settings_; }
+
+    // Device class for a frame `width` pixels wide (the height plays no part).
+    static int deviceClassForWidth(int width);
+    // The resource directories in the order a bare file name is searched.
+    static const std::array<const char*, 36>& searchDirectories();
+
+private:
+    ShellSettings settings_;
+};

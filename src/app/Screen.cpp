@@ -1,0 +1,65 @@
+#include "app/Screen.h"
+
+#include "app/AppGlobals.h"
+#include "app/Util2.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+
+engine::Vec2 hitTestPoint(engine::Touch* touch) {
+    const engine::Vec2 p = touch->getLocation();
+    return {p.x * Util2::scaleX_reverse, p.y * Util2::scaleY_reverse};
+}
+
+bool isInsideCornerRule(const engine::Node* button, engine::Vec2 p) {
+    const engine::Vec2 pos = button->getPosition();
+    const engine::Size size = button->getContentSize();
+    const float left = pos.x - g_nMargin_x;
+    const float bottom = pos.y - g_nMargin_y;
+    return left <= p.x && p.x <= left + size.width && bottom <= p.y && p.y <= bottom + size.height;
+}
+
+bool isInsideCentreRule(const engine::Node* button, engine::Vec2 p) {
+    const engine::Vec2 pos = button->getPosition();
+    const engine::Size size = button->getContentSize();
+    const float cx = pos.x - g_nMargin_x;
+    const float cy = pos.y - g_nMargin_y;
+    return cx - size.width / 2 <= p.x && p.x <= cx + size.width / 2 &&
+           cy - size.height / 2 <= p.y && p.y <= cy + size.height / 2;
+}
+
+bool isTouchInsideCorner(const engine::Node* button, engine::Touch* touch) {
+    return isInsideCornerRule(button, hitTestPoint(touch));
+}
+
+bool isTouchInsideCentre(const engine::Node* button, engine::Touch* touch) {
+    return isInsideCentreRule(button, hitTestPoint(touch));
+}
+
+bool isTouchInsideCentreLive(const engine::Node* button, engine::Touch* touch) {
+    if (!button || button->getReferenceCount() <= 0)
+        return false;
+    return isTouchInsideCentre(button, touch);
+}
+
+ScreenListeners addScreenEvents(engine::Node* screen,
+                                std::function<bool(engine::Touch*, engine::Event*)> began,
+                                std::function<void(engine::Touch*, engine::Event*)> moved,
+                                std::function<void(engine::Touch*, engine::Event*)> ended,
+                                std::function<void(engine::KeyCode, engine::Event*)> keyReleased) {
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    ScreenListeners listeners;
+    listeners.touch = engine::EventListenerTouchOneByOne::create();
+    listeners.touch->setSwallowTouches(true);
+    listeners.touch->onTouchBegan = std::move(began);
+    listeners.touch->onTouchMoved = std::move(moved);
+    listeners.touch->onTouchEnded = std::move(ended);
+    events->addEventListenerWithSceneGraphPriority(listeners.touch, screen);
+
+    listeners.keyboard = engine::EventListenerKeyboard::create();
+    listeners.keyboard->onKeyReleased = std::move(keyReleased);
+    events->addEventListenerWithSceneGraphPriority(listeners.keyboard, screen);
+    return listeners;
+}

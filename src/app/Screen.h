@@ -1,0 +1,45 @@
+#pragma once
+// What every screen shares: its listeners and the two hit-test rules. A touch point is
+// converted to canvas coordinates and multiplied by the reverse scale factors; the button's
+// position and its unscaled content size are used as they are, edges included. Neither rule
+// looks at visibility.
+
+#include <functional>
+
+#include "engine/core/Types.h"
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Node;
+class Touch;
+enum class KeyCode : int;
+}  // namespace engine
+
+// The point a hit test compares: canvas coordinates times Util2's reverse factors.
+engine::Vec2 hitTestPoint(engine::Touch* touch);
+
+// Corner rule, for buttons placed with anchor (0, 0).
+bool isInsideCornerRule(const engine::Node* button, engine::Vec2 point);
+bool isTouchInsideCorner(const engine::Node* button, engine::Touch* touch);
+// Centre rule, for buttons placed with anchor (0.5, 0.5).
+bool isInsideCentreRule(const engine::Node* button, engine::Vec2 point);
+bool isTouchInsideCentre(const engine::Node* button, engine::Touch* touch);
+// The battle's centre test: a null button, or one whose reference count has dropped to 0,
+// never hits.
+bool isTouchInsideCentreLive(const engine::Node* button, engine::Touch* touch);
+
+struct ScreenListeners {
+    engine::EventListenerTouchOneByOne* touch = nullptr;
+    engine::EventListenerKeyboard* keyboard = nullptr;
+};
+
+// addEvents() of the screen pattern: a swallowing one-by-one touch listener bound to the three
+// touch handlers and a keyboard listener bound to the key-released handler, both registered
+// with the screen's scene-graph priority.
+ScreenListeners addScreenEvents(engine::Node* screen,
+                                std::function<bool(engine::Touch*, engine::Event*)> began,
+                                std::function<void(engine::Touch*, engine::Event*)> moved,
+                                std::function<void(engine::Touch*, engine::Event*)> ended,
+                                std::function<void(engine::KeyCode, engine::Event*)> keyReleased);
