@@ -1,0 +1,37 @@
+#include "data/PlaceholderScreen.h"
+
+#include "app/Screen.h"
+#include "app/UiFactory.h"
+#include "engine/core/Director.h"
+#include "engine/event/Touch.h"
+#include "engine/render/Label.h"
+
+engine::Scene* PlaceholderScreen::scene(const std::string& destination) {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = new PlaceholderScreen();
+    if (!layer->initWithDestination(destination)) {
+        delete layer;
+        return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool PlaceholderScreen::initWithDestination(const std::string& destination) {
+    if (!Layer::init())
+        return false;
+    destination_ = destination;
+    UiLabel(destination, "NotoSansKR-Medium.otf", 48.f, engine::Color3B::WHITE, {0.5f, 0.5f},
+            {480.f, 320.f}, 0, this, 0, true)
+        ->setName("destination");
+    // Touches are swallowed so the screen below stays inert; the back key leaves.
+    addScreenEvents(
+        this, [](engine::Touch*, engine::Event*) { return true; },
+        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
+        [](engine::KeyCode key, engine::Event*) {
+            if (key == engine::KeyCode::BACK)
+                engine::Director::getInstance()->popScene();
+        });
+    return true;
+}

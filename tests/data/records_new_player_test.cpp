@@ -1,0 +1,86 @@
+// The files a new player starts with, compared value by value.
+
+#include "data/SaveFiles.h"
+#include "data/UserSelect.h"
+#include "records_fixture.h"
+
+namespace {
+
+class NewPlayerTest : public SaveDirTest {};
+
+const PArray kSoldiers = {
+    strings({"1_1", "45", "12", "48", "500", "1", "0", "1"}),
+    strings({"2_1", "54", "5", "34", "500", "1", "0", "1"}),
+    strings({"3_1", "22", "10", "64", "500", "1", "0", "1"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "1"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "0"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "0"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "0"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "0"}),
+    strings({"0", "0", "0", "0", "0", "0", "0", "0"}),
+};
+const PArray kBoss = {"500",   "1000",  "1500",  "2000",  "3000",  "5000",  "10000", "15000",
+                      "20000", "30000", "30000", "30000", "30000", "30000", "30000"};
+
+TEST_F(NewPlayerTest, CreatesEveryFileWithItsNewPlayerValues) {
+    engine::setRandomSource(engine::makeScriptedRandom({10417, 9031, 26, 4294967295u}));
+    ASSERT_TRUE(UserSelect::makeNewPlayer("Kim"));
+
+    EXPECT_EQ(read(kUserFile), (PArray{"Kim", "0", "1_1", "417_9031_26_7295", "0", "0"}));
+    EXPECT_EQ(read(kSoldierFile), kSoldiers);
+    EXPECT_EQ(read(kCompleteFile), (PArray{PValue::array()}));
+    EXPECT_EQ(read(kBossFile), kBoss);
+    EXPECT_EQ(read(kItemFile), (PArray{"5", "5", "5", "0", "0"}));
+    EXPECT_EQ(read(kOptionFile), (PArray{"on", "on", "on", "touch"}));
+    // The quests come with the main menu and the tutorial file with the tutorial's end.
+    EXPECT_EQ(files(), (std::vector<std::string>{"BOSS.plist", "COMPLETE.plist", "ITEM.plist",
+                                                 "OPTION.plist", "SOLDIER.plist", "USER.plist"}));
+}
+
+TEST_F(NewPlayerTest, KeepsTheSettingsAndOverwritesItemsAndBossRewardsOfAnEarlierPlayer) {
+    write(kOptionFile, {"off", "on", "off", "degrees"});
+    write(kItemFile, {"1", "0", "9", "3", "3"});
+    write(kBossFile, {"0", "0", "1500"});
+    write(kTutorialFile, {"1"});
+    ASSERT_TRUE(UserSelect::makeNewPlayer("Lee"));
+
+    EXPECT_EQ(read(kOptionFile), (PArray{"off", "on", "off", "degrees"}));
+    EXPECT_EQ(read(kItemFile), (PArray{"5", "5", "5", "0", "0"}));
+    EXPECT_EQ(read(kBossFile), kBoss);
+    EXPECT_EQ(read(kUserFile)[0], PValue("Lee"));
+}
+
+TEST_F(NewPlayerTest, UserIdIsFourNumbersBelowTenThousandWithoutLeadingZeros) {
+    struct Case {
+        std::vector<uint32_t> draws;
+        const char* id;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, "0_0_0_0"},
+        {{9999, 10000, 10001, 20007}, "9999_0_1_7"},
+        {{4294967295u, 123456789, 5, 70}, "7295_6789_5_70"},
+    };
+    for (const Case& c : cases) {
+        engine::setRandomSource(engine::makeScriptedRandom(c.draws));
+        EXPECT_EQ(newplayer::userId(), c.id);
+    }
+}
+
+TEST_F(NewPlayerTest, AnEighteenCharacterKoreanNameIsStoredWhole) {
+    const std::string name = "가나다라마바사아자차카타파하가나다라";
+    ASSERT_TRUE(UserSelect::makeNewPlayer(name));
+    EXPECT_EQ(read(kUserFile)[0], PValue(name));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewPlayerTest, AFailedSaveLeavesNoPlayerBehind) {
+    // A directory in the way makes the soldier file impossible to write.
+    std::filesystem::create_directories(std::filesystem::path(dir_) / kSoldierFile / "x");
+    EXPECT_FALSE(UserSelect::makeNewPlayer("Kim"));
+    EXPECT_FALSE(hasFile(kUserFile));
+}
+
+}  // namespace
