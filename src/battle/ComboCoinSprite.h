@@ -1,0 +1,45 @@
+#pragma once
+// A combo coin or item on the field, waiting for a flying hero to pick it up.
+
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class Animation;
+class SpriteFrame;
+}  // namespace engine
+class GameLayer;
+
+class ComboCoinSprite final : public engine::Sprite {
+public:
+    // Items: 0 coin, 1 light, 2 ice, 3 shoe, 4 upgrade.
+    static constexpr int kCoin = 0;
+    static constexpr int kLightItem = 1;
+    static constexpr int kIceItem = 2;
+    static constexpr int kShoeItem = 3;
+    static constexpr int kUpgradeItem = 4;
+
+    static ComboCoinSprite* create();
+    const char* className() const override { return "ComboCoinSprite"; }
+
+    // Shows the item's sheet and starts the appear motion.
+    void startAni(GameLayer* screen, int item);
+    void motion();
+    // The appear motion ended: the coin can be picked up and spins.
+    void Ready();
+    // Picked up.
+    void hit(bool soundOn);
+    void removeSelf();
+    bool isReady() const { return ready; }
+    int getItemNum() const { return item; }
+
+    // The sheet of an item.
+    static const char* sheetOf(int item);
+
+private:
+    int item = 0;
+    bool ready = false;
+    engine::RefPtr<engine::SpriteFrame> firstFrame;
+    engine::RefPtr<engine::Animation> spinAnimation;
+    GameLayer* battle = nullptr;  // not owned
+};
