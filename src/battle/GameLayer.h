@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppHooks.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -41,7 +42,7 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer {
+class GameLayer final : public engine::Layer, public ResumableBattle {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -117,7 +118,8 @@ public:
     // ---- lives, pause and end ----
     void gameEnd();
     void pauseGame(int mode);
-    void resumeGame(int mode);
+    void resumeGame(int mode) override;
+    bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
     void tickGamePlay(float dt);
     void tickResume(float dt);
     void replayGame();
@@ -147,7 +149,7 @@ public:
     // The combo-drop odds favour a player still at the start of the first map.
     bool isBeginner() const;
     CoinSprite* getCoinCounter() const { return coinCounter; }
-    const engine::PArray& getSquadRecords() const { return squadRecords; }
+    const PArray& getSquadRecords() const { return squadRecords; }
 
 private:
     friend struct GameLayerProbe;  // tests read the battle's state through it
@@ -167,7 +169,14 @@ private:
     void openResultPanel();
     void openPausePanel();
     void leaveTo(const std::string& destination, int scenesToPop);
-    void dropHero(HeroSprite* hero);
+    // Touches before the start: the inn's faces and the start button.
+    void innTouchBegan(engine::Touch* touch);
+    void innTouchMoved(engine::Touch* touch);
+    void innTouchEnded(engine::Touch* touch);
+    void startBattle();
+    void fire();
+    void tickCooldowns();
+    void pickUpItem(int item);
 
     // Fields in the order of the battle's data model.
     engine::Sprite* backdrop = nullptr;
@@ -217,7 +226,7 @@ private:
     RefList<HeroSprite> squad;
     RefList<HeroSprite> cannonSeat;
     RefList<HeroSprite> heroes;
-    engine::PArray squadRecords;
+    PArray squadRecords;
     RefList<Hit_particle> hitMarkers;
     bool started = false;
     bool heroSeated = false;
@@ -236,8 +245,8 @@ private:
     engine::Vec2 aimPoint;
     int battleState = kPlaying;
     CoinSprite* coinCounter = nullptr;
-    engine::PArray stageFile;
-    engine::PArray stageRecord;
+    PArray stageFile;
+    PArray stageRecord;
     int stageReward = 0;
     int comboTotal = 0;
     bool musicOn = false;

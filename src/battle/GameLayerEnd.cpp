@@ -1,0 +1,266 @@
+// Lives, the end of the battle, the pause and the way back from the background, and the three
+// ways out: replay, next stage and back to the main menu.
+
+#include "battle/CoinSprite.h"
+#include "battle/ComboCoinSprite.h"
+#include "battle/EnemySprite.h"
+#include "battle/FaceSprite.h"
+#include "battle/GameLayer.h"
+#include "battle/GameLayerSupport.h"
+#include "battle/HeroSprite.h"
+#include "battle/Hit_particle.h"
+#include "battle/PanelStandIn.h"
+#include "bridge/Bridge.h"
+#include "data/PlaceholderScreen.h"
+#include "engine/core/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+GameLayer* g_pGameLayer = nullptr;
+
+namespace {
+
+// The result and pause panel class; one name to change when the real panels arrive.
+using ResultPanel = PanelStandIn;
+
+ResultPanel* pushPanel() {
+    engine::Scene* scene = ResultPanel::scene();
+    engine::Director::getInstance()->pushScene(scene);
+    return static_cast<ResultPanel*>(scene->getChildByName("GameEnd"));
+}
+
+}  // namespace
+
+void GameLayer::removeEnemy(EnemySprite* enemy) {
+    const engine::RefPtr<EnemySprite> keep = enemy;
+    dailyQuest5 += 1;
+    const std::string type = enemy->getType();
+    if (type == "1_4" && !isChallenge)
+        dailyQuest2 += 1;
+    if (type == "1_5" && !isChallenge)
+        dailyQuest3 += 1;
+    remainingEnemies -= 1;
+    if (remainingLabel)
+        remainingLabel->setString(format_string("%d", remainingEnemies));
+    std::erase(enemies, keep);
+    enemy->removeFromParent();
+    if (remainingEnemies <= 0 && battleState == kPlaying) {
+        battleState = kWon;
+        gameEnd();
+    }
+}
+
+void GameLayer::lostLife(EnemySprite* enemy) {
+    const engine::RefPtr<EnemySprite> keep = enemy;
+    remainingEnemies -= 1;
+    lives -= 1;
+    if (remainingLabel)
+        remainingLabel->setString(format_string("%d", remainingEnemies));
+    if (livesLabel)
+        livesLabel->setString(format_string("x %d", lives));
+    std::erase(enemies, keep);
+    enemy->removeFromParent();
+    if ((remainingEnemies <= 0 || lives == 0) && battleState == kPlaying) {
+        battleState = lives == 0 ? kLost : kWon;
+        gameEnd();
+    }
+}
+
+void GameLayer::lostLifeBoss(EnemySprite* enemy) {
+    const engine::RefPtr<EnemySprite> keep = enemy;
+    remainingEnemies -= 1;
+    lives = 0;
+    if (remainingLabel)
+        remainingLabel->setString(format_string("%d", remainingEnemies));
+    if (livesLabel)
+        livesLabel->setString(format_string("x %d", lives));
+    std::erase(enemies, keep);
+    enemy->removeFromParent();
+    if (battleState == kPlaying) {
+        battleState = kLost;
+        gameEnd();
+    }
+}
+
+void GameLayer::gameEnd() {
+    cannon->stopAllActions();
+    cannon->setSpriteFrame(cannonRestFrame.get());
+    unschedule("waitForJump");
+    muzzleFlash->setVisible(true);
+    if (musicOn)
+        battle::stopMusic();
+
+    lightCooldown = iceCooldown = speedCooldown = 0;
+    for (engine::Label* l : {lightCooldownLabel, iceCooldownLabel, speedCooldownLabel}) {
+        l->setString("0");
+        l->setVisible(false);
+    }
+    for (int number = 1; number <= 3; ++number)
+        setMagicButtonPicture(number, true);
+
+    openResultPanel();
+}
+
+void GameLayer::openResultPanel() {
+    ResultPanel* panel = pushPanel();
+    const std::string stage = format_string("%d-%d", mapNo, levelNo);
+    if (isChallenge) {
+        panel->challengeEnd(squadRecords, comboTotal, stageReward, lives, mapNo, levelNo, coinItems,
+                            upgradeItems, this, waveClock, shoeCount, lightCount, iceCount);
+        flurry_stage("Challenge_" + stage, false);
+    } else if (battleState == kLost) {
+        panel->gameOver_lose(this, shoeCount, lightCount, iceCount, levelNo);
+        flurry_stage(stage, false);
+    } else {
+        panel->gameOver_win(squadRecords, comboTotal, stageReward, lives, mapNo, levelNo, coinItems,
+                            upgradeItems, this, shoeCount, lightCount, iceCount);
+        flurry_stage(stage, true);
+    }
+}
+
+void GameLayer::openPausePanel() {
+    ResultPanel* panel = pushPanel();
+    panel->gamePause(this, battleState, levelNo);
+    paused = true;
+}
+
+void GameLayer::pauseGame(int) {
+    if (soundOn)
+        battle::playEffect("btnClick");
+    if (paused)
+        return;
+    openPausePanel();
+}
+
+void GameLayer::resumeGame(int mode) {
+    if (mode == 0) {
+        paused = false;
+    } else if (mode == 1 && !resumeWaiting) {
+        resumeDone = tickSeen = false;
+        schedule([this](float dt) { tickResume(dt); }, 0.1f, "tickResume");
+        resumeWaiting = true;
+    }
+    if (touchListener)
+        touchListener->setEnabled(true);
+    if (keyListener)
+        keyListener->setEnabled(true);
+    battleState = kPlaying;
+}
+
+void GameLayer::tickGamePlay(float) {
+    tickSeen = true;
+}
+
+void GameLayer::tickResume(float) {
+    if (!tickSeen || resumeDone)
+        return;
+    unschedule("tickResume");
+    if (!paused)
+        openPausePanel();
+    resumeDone = true;
+    resumeWaiting = false;
+}
+
+void GameLayer::stopBattleSteps() {
+    for (const char* step : {"introTitle", "introPan", "readyAni", "tick", "tickMagicLight",
+                             "tickMagicIce", "waitForJump", "tickResume"})
+        unschedule(step);
+    resumeWaiting = false;
+    // A shot cut short by the panel would otherwise schedule the next jump into the new intro.
+    cannon->stopAllActions();
+    cannon->setSpriteFrame(cannonRestFrame.get());
+}
+
+void GameLayer::removeAllSprite() {
+    for (const auto* list : {&heroes, &cannonSeat, &squad})
+        for (const auto& hero : *list)
+            hero->removeFromParent();
+    for (const auto& face : allFaces)
+        face->removeFromParent();
+    for (const auto* list : {&enemies, &previewEnemies})
+        for (const auto& enemy : *list)
+            enemy->removeFromParent();
+    for (const auto& marker : hitMarkers)
+        marker->removeFromParent();
+    for (const auto& coin : comboCoins)
+        coin->removeFromParent();
+    if (dragSprite)
+        dragSprite->removeFromParent();
+    dragSprite = nullptr;
+    pressedFace = nullptr;
+    heroes.clear();
+    cannonSeat.clear();
+    squad.clear();
+    allFaces.clear();
+    enemies.clear();
+    previewEnemies.clear();
+    hitMarkers.clear();
+    comboCoins.clear();
+    squadRecords.clear();
+}
+
+void GameLayer::replayGame() {
+    auto* director = engine::Director::getInstance();
+    if (director->isPaused())
+        director->resume();
+    paused = false;
+    stopBattleSteps();
+    removeINN();
+    removeAllSprite();
+    battleState = kPlaying;
+    startButton->setVisible(false);
+    reset();
+    if (touchListener)
+        touchListener->setEnabled(true);
+    if (keyListener)
+        keyListener->setEnabled(true);
+}
+
+void GameLayer::nextGame() {
+    paused = false;
+    if (levelNo > 9 || size_t(levelNo) >= stageFile.size()) {
+        if (levelNo > 9)
+            coinCounter->dataFileUpdate(mapNo + 1, 1);
+        else
+            // The file has no record for the next level: say so, and go back to the map.
+            refuseStage(format_string("level%d.plist", mapNo),
+                        format_string("no stage record %d", levelNo + 1));
+        leaveTo("Campaign map", 1);
+        return;
+    }
+    levelNo += 1;
+    coinCounter->dataFileUpdate(mapNo, levelNo);
+    auto* director = engine::Director::getInstance();
+    if (director->isPaused())
+        director->resume();
+    stopBattleSteps();
+    removeINN();
+    removeAllSprite();
+    battleState = kPlaying;
+    startButton->setVisible(false);
+    reset();
+}
+
+void GameLayer::goBackMenu() {
+    stopBattleSteps();
+    removeINN();
+    removeAllSprite();
+    leaveTo("Main menu", 2);
+    engine::Director::getInstance()->resume();
+}
+
+void GameLayer::leaveTo(const std::string& destination, int scenesToPop) {
+    auto* director = engine::Director::getInstance();
+    // The screen below the battle stays: pop the battle (and its panel), never the last scene.
+    int popped = 0;
+    while (popped < scenesToPop && director->getSceneCount() > 1) {
+        director->popScene();
+        ++popped;
+    }
+    engine::Scene* next = PlaceholderScreen::scene(destination);
+    if (popped < scenesToPop)
+        director->replaceScene(next);
+    else
+        director->pushScene(next);
+}

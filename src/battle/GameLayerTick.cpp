@@ -1,0 +1,192 @@
+// The battle tick: waves, entry, aim, the hits of flying heroes on enemies and combo coins,
+// enemy moves and the magic cooldowns, once per frame; and the combo pictures and coins.
+
+#include <algorithm>
+
+#include "battle/ComboCoinSprite.h"
+#include "battle/ComboSprite.h"
+#include "battle/EnemySprite.h"
+#include "battle/GameLayer.h"
+#include "battle/HeroSprite.h"
+#include "battle/Hit_particle.h"
+#include "battle/PowerChargeBar.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Label.h"
+
+using engine::Vec2;
+
+namespace {
+
+// More markers than this and all of them go: it bounds the marker nodes of a long battle.
+constexpr size_t kMaxHitMarkers = 50;
+
+// Combo pictures by d = r mod 100: the first row whose upper bound d does not exceed.
+struct ComboPicture {
+    int upTo;
+    const char* file;
+};
+constexpr ComboPicture kComboPictures[] = {
+    {10, "combo_bg-hd_7.png"},   {21, "combo_bg-hd_7_1.png"}, {32, "combo_bg-hd_7_2.png"},
+    {43, "combo_bg-hd_7_3.png"}, {54, "combo_bg-hd_7_4.png"}, {65, "combo_bg-hd_7_5.png"},
+    {76, "combo_bg-hd_7_6.png"}, {87, "combo_bg-hd_7_7.png"}, {99, "combo_bg-hd_7_8.png"},
+};
+
+}  // namespace
+
+void GameLayer::tick(float) {
+    // 1. Waves.
+    waveClock += 1;
+    if (waveClock == nextWaveTime)
+        addEnemy();
+    // 2. Entry.
+    makeEnemy();
+    // 3. Aim.
+    if (heroSeated && charging) {
+        powerGauge->updateBar();
+        cannonRotate();
+    }
+    // 4. Hits. Local references keep every sprite alive while it reacts.
+    for (size_t h = 0; h < heroes.size(); ++h) {
+        const engine::RefPtr<HeroSprite> hero = heroes[h];
+        if (hero->getState() != "attack")
+            continue;
+        for (size_t e = 0; e < enemies.size(); ++e) {
+            const engine::RefPtr<EnemySprite> enemy = enemies[e];
+            const float w = enemy->getContentSize().width;
+            const float r = w * 0.5f + (enemy->getScale() > 1.0f ? 10.f : 0.f);
+            const float inset = float(hero->getLength());
+            const Vec2 hp = hero->getPosition();
+            const Vec2 ep = enemy->getPosition();
+            const bool inside = ep.x - r + inset < hp.x && hp.x < ep.x + r - inset &&
+                                ep.y - r + inset < hp.y && hp.y < ep.y + r - inset;
+            if (!inside || enemy->getState() != "live")
+                continue;
+            enemy->hit(hero->getPower(), soundOn);
+            hero->addComboCount(ep);
+            switch (enemy->getProp()) {
+                case 7:
+                    hero->reBound_down();
+                    break;
+                case 6:
+                    hero->light();
+                    break;
+                case 5:
+                    hero->reBound();
+                    break;
+                default:
+                    break;
+            }
+            Hit_particle* marker = Hit_particle::create();
+            addChild(marker, 5);
+            marker->particleView(hero->getType(), soundOn, ep);
+            addHitMarker(marker, 5);
+        }
+        for (size_t c = 0; c < comboCoins.size(); ++c) {
+            const engine::RefPtr<ComboCoinSprite> coin = comboCoins[c];
+            const float half = coin->getContentSize().width * 0.5f;
+            const Vec2 hp = hero->getPosition();
+            const Vec2 cp = coin->getPosition();
+            const bool inside = cp.x - half < hp.x && hp.x < cp.x + half && cp.y - half < hp.y &&
+                                hp.y < cp.y + half;
+            if (!inside || !coin->isReady())
+                continue;
+            pickUpItem(coin->getItemNum());
+            coin->hit(soundOn);
+            Hit_particle* marker = Hit_particle::create();
+            addChild(marker, 9);
+            marker->particleView(3, false, cp);
+            addHitMarker(marker, 9);
+        }
+    }
+    // 5. Moves. An enemy that removed itself (a fall) leaves its place to the next one; after
+    // an escape the next enemy waits for the following frame.
+    for (size_t i = 0; i < enemies.size();) {
+        const engine::RefPtr<EnemySprite> enemy = enemies[i];
+        const bool removedSelf = enemy->Reposition();
+        if (removedSelf && (i >= enemies.size() || enemies[i] != enemy))
+            continue;
+        ++i;
+    }
+    // 6. Cooldowns.
+    tickCooldowns();
+}
+
+void GameLayer::addHitMarker(Hit_particle* marker, int) {
+    hitMarkers.push_back(marker);
+    if (hitMarkers.size() > kMaxHitMarkers) {
+        for (auto& m : hitMarkers)
+            m->removeFromParent();
+        hitMarkers.clear();
+    }
+}
+
+void GameLayer::pickUpItem(int item) {
+    switch (item) {
+        case 0:
+            coinItems += 1;
+            coinLabel->setString(format_string("x %d", coinItems));
+            break;
+        case 4:
+            upgradeItems += 1;
+            upgradeLabel->setString(format_string("x %d", upgradeItems));
+            break;
+        case 1:
+        case 2:
+        case 3: {
+            int& count = item == 1 ? lightCount : item == 2 ? iceCount : shoeCount;
+            engine::Label* countLabel = item == 1   ? lightCountLabel
+                                        : item == 2 ? iceCountLabel
+                                                    : shoeCountLabel;
+            engine::Label* cooldownLabel = item == 1   ? lightCooldownLabel
+                                           : item == 2 ? iceCooldownLabel
+                                                       : speedCooldownLabel;
+            count += 1;
+            countLabel->setString(format_string("%d", count));
+            if (count == 1 && !cooldownLabel->isVisible())
+                setMagicButtonPicture(item, true);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GameLayer::combo(int count, HeroSprite*, Vec2 position) {
+    const int d = int(engine::random32() % 100);
+    const char* file = kComboPictures[std::size(kComboPictures) - 1].file;
+    for (const ComboPicture& p : kComboPictures) {
+        if (d <= p.upTo) {
+            file = p.file;
+            break;
+        }
+    }
+    ComboSprite* view = ComboSprite::create(file);
+    view->setScale(0);
+    view->setAnchorPoint({0.5f, 0.5f});
+    view->setPosition(std::min(position.x, 900.f), position.y + 30);
+    addChild(view, 5);
+    view->animate(count, this);
+}
+
+void GameLayer::comboCoin(Vec2 position, int item) {
+    ComboCoinSprite* coin = ComboCoinSprite::create();
+    coin->setPosition(std::min(position.x, 920.f), position.y);
+    coin->startAni(this, item);
+    addChild(coin, 9);
+    comboCoins.push_back(coin);
+}
+
+void GameLayer::removeComboView(ComboSprite* comboSprite) {
+    if (comboSprite)
+        comboSprite->removeFromParent();
+}
+
+void GameLayer::removeCoin(ComboCoinSprite* comboCoin) {
+    const engine::RefPtr<ComboCoinSprite> keep = comboCoin;
+    comboCoin->removeFromParent();
+    std::erase(comboCoins, keep);
+}
+
+void GameLayer::totalComboCount(int n) {
+    comboTotal += n;
+}
