@@ -1,1 +1,173 @@
-int main() { return 0; }
+// The desktop program: the game in a window, or headless running a script.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DemoLayer.h"
+#include "app/GameApplication.h"
+#include "engine/backend/sdl/Window.h"
+#include "engine/backend/sdl/WindowLoop.h"
+#include "engine/core/Director.h"
+#include "engine/driver/Driver.h"
+#include "engine/driver/Script.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Dialogs.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+#include "engine/render/TextureCache.h"
+
+#ifndef VARDELUNE_VERSION
+#define VARDELUNE_VERSION "0.0.0"
+#endif
+#ifndef VARDELUNE_SHARE_DIR
+#define VARDELUNE_SHARE_DIR "/usr/local/share/vardelune"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int usageError(const std::string& what) {
+    std::fprintf(stderr, "vardelune: %s\n%s", what.c_str(), usageText().c_str());
+    return 2;
+}
+
+// The assets beside the binary (a build tree), else the installed ones.
+std::string defaultAssets() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside, ec))
+            return beside.string();
+    }
+    return std::string(VARDELUNE_SHARE_DIR) + "/assets";
+}
+
+int runHeadless(const CommandLine& cl, const std::string& assets) {
+    std::ifstream in(cl.script, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vardelune: cannot read the script %s\n", cl.script.c_str());
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = engine::parseScript(text.str());
+    if (auto* error = std::get_if<engine::ScriptError>(&parsed)) {
+        std::fprintf(stderr, "line %d: %s\n", error->line, error->what.c_str());
+        return 2;
+    }
+
+    engine::DriverOptions options;
+    options.assetRoot = assets;
+    // Without --data-dir a headless run works in a fresh temporary directory, so a script can
+    // never touch the player's saves.
+    options.dataDir = cl.dataDir;
+    options.seed = cl.seed;
+    options.date = cl.date;
+    GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+    engine::Driver driver(options);
+    driver.launch(app);
+    if (cl.demo)
+        driver.runScene(DemoLayer::scene());
+    auto result = engine::runScript(driver, std::get<std::vector<engine::ScriptCommand>>(parsed));
+    if (auto* error = std::get_if<engine::ScriptError>(&result)) {
+        std::fprintf(stderr, "line %d: %s\n", error->line, error->what.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+int runWindow(const CommandLine& cl, const std::string& assets) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::string dataDir = cl.dataDir;
+    if (dataDir.empty()) {
+        if (char* pref = SDL_GetPrefPath("Vardelune", "vardelune")) {
+            dataDir = pref;
+            SDL_free(pref);
+        } else {
+            std::fprintf(stderr, "vardelune: no per-user data directory (%s); saving in ./\n",
+                         SDL_GetError());
+            dataDir = "./";
+        }
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(assets);
+    files->setWritablePath(dataDir);
+    engine::setFixedDate(cl.date);
+    engine::setRandomSource(cl.seed ? engine::makeSeededRandom(*cl.seed)
+                                    : engine::makePlatformRandom());
+
+    int code = 0;
+    {
+        engine::Window window({cl.windowWidth, cl.windowHeight, cl.fullscreen});
+        if (!window.isValid()) {
+            SDL_Quit();
+            return 1;
+        }
+        engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
+        engine::setDialogBackend(engine::makeSdlDialogBackend());
+
+        GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+        engine::WindowLoop loop(window, app);
+        loop.launch();
+        if (cl.demo)
+            engine::Director::getInstance()->replaceScene(DemoLayer::scene());
+        code = loop.run();
+
+        // Scenes and textures go before the renderer they were made on; the mixer closes
+        // before SDL does.
+        engine::Director::reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::TextureCache::getInstance()->setRenderer(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
+        engine::Audio::getInstance()->setBackend(engine::makeSilentAudioBackend());
+        engine::setDialogBackend(engine::makeSilentDialogBackend());
+    }
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine cl = parseCommandLine(args, std::getenv("LANG"));
+    switch (cl.mode) {
+        case CommandLine::Mode::Error:
+            return usageError(cl.error);
+        case CommandLine::Mode::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case CommandLine::Mode::Version:
+            std::printf("vardelune %s\n", VARDELUNE_VERSION);
+            return 0;
+        case CommandLine::Mode::Play:
+        case CommandLine::Mode::Headless:
+            break;
+    }
+
+    std::string assets = cl.assets;
+    if (assets.empty()) {
+        assets = defaultAssets();
+    } else {
+        std::error_code ec;
+        if (!fs::is_directory(assets, ec))
+            return usageError("--assets: no folder " + assets);
+    }
+    if (cl.mode == CommandLine::Mode::Headless)
+        return runHeadless(cl, assets);
+    return runWindow(cl, assets);
+}

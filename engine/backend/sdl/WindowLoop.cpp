@@ -1,0 +1,205 @@
+#include "engine/backend/sdl/WindowLoop.h"
+
+#include <SDL.h>
+
+#include "engine/app/Application.h"
+#include "engine/backend/sdl/Window.h"
+#include "engine/core/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/TextField.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+KeyCode toKeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        case SDLK_F11:
+            return KeyCode::F11;
+        default:
+            return KeyCode::OTHER;
+    }
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(Window& window, Application& app) : window_(window), app_(app) {}
+
+bool WindowLoop::launch() {
+    Director* director = Director::getInstance();
+    director->setView(&window_);
+    TextureCache::getInstance()->setRenderer(window_.getSDLRenderer());
+    // Text input stays off until a text field takes focus.
+    SDL_StopTextInput();
+    return app_.applicationDidFinishLaunching();
+}
+
+Vec2 WindowLoop::windowToView(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.getSDLWindow(), &w, &h);
+    const Size design = Director::getInstance()->getWinSize();
+    if (w <= 0 || h <= 0)
+        return {float(x), float(y)};
+    return {float(x) * design.width / float(w), float(y) * design.height / float(h)};
+}
+
+void WindowLoop::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    if (mouseDown_) {
+        mouseDown_ = false;
+        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0);
+    }
+    app_.applicationDidEnterBackground();
+}
+
+void WindowLoop::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+}
+
+void WindowLoop::handleEvent(const SDL_Event& e) {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_F11) {
+                if (!e.key.repeat)
+                    window_.toggleFullscreen();
+                break;
+            }
+            if (TextField* field = TextField::focused()) {
+                if (key == SDLK_BACKSPACE) {
+                    field->deleteBackward();
+                    break;
+                }
+                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                    field->detachWithIME();
+                    break;
+                }
+            }
+            if (!e.key.repeat)
+                events->dispatchKeyPressed(toKeyCode(key));
+            break;
+        }
+        case SDL_KEYUP:
+            if (e.key.keysym.sym != SDLK_F11)
+                events->dispatchKeyReleased(toKeyCode(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            if (TextField* field = TextField::focused())
+                field->insertText(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                events->dispatchTouchBegan(0, windowToView(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_)
+                events->dispatchTouchMoved(0, windowToView(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                events->dispatchTouchEnded(0, windowToView(e.button.x, e.button.y));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowLoop::syncTextInput() {
+    const bool wanted = TextField::focused() != nullptr;
+    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+int WindowLoop::run() {
+    Director* director = Director::getInstance();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double pending = 0;  // logic time not yet stepped, in seconds
+
+    while (!quit_ && !director->hasEnded()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handleEvent(e);
+        if (quit_)
+            break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = double(now - last) / frequency;
+        last = now;
+
+        if (!director->isAnimating()) {
+            // In the background nothing steps or draws; wait for the window to come back.
+            pending = 0;
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+
+        const double step = director->getAnimationInterval();
+        pending += elapsed;
+        int steps = 0;
+        while (pending >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
+            director->stepFrame();
+            pending -= step;
+            ++steps;
+        }
+        if (steps == kMaxCatchUpSteps && pending >= step)
+            pending = 0;  // a stall: drop the backlog instead of racing to catch up
+        if (director->hasEnded())
+            break;
+
+        syncTextInput();
+        Renderer& renderer = window_.renderer();
+        renderer.clear();
+        director->drawFrame(renderer);
+        window_.present();
+
+        // Without vsync, sleep until the next step is due rather than spinning.
+        const double wait = step - pending - double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (wait > 0.002)
+            SDL_Delay(Uint32((wait - 0.001) * 1000.0));
+    }
+    return 0;
+}
+
+}  // namespace engine

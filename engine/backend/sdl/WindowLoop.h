@@ -1,0 +1,53 @@
+#pragma once
+// The desktop frame loop over a Window. Logic advances in fixed steps of the director's
+// animation interval (1/60 s), so a battle runs the same on a 144 Hz monitor as in a test; a
+// stall is caught up by at most kMaxCatchUpSteps steps per drawn frame and the rest is dropped,
+// so a slow frame never turns into a spiral.
+//
+// Input: the left mouse button drives touch 0 (window pixels to design units, exact fit);
+// Escape and the Android back key are the back key; F11 toggles fullscreen; typed text,
+// Backspace and Return go to the focused text field. Minimising the window or losing focus is
+// "entered background", restoring it or regaining focus "will enter foreground", each once per
+// change. Closing the window or Director::end() ends the loop.
+
+#include <cstdint>
+
+#include "engine/core/Types.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class Window;
+
+class WindowLoop {
+public:
+    static constexpr int kMaxCatchUpSteps = 5;
+
+    WindowLoop(Window& window, Application& app);
+    // Attaches the window as the drawing view and calls the launch hook.
+    bool launch();
+    // Runs until the window closes or the director ends; answers the exit code (0).
+    int run();
+
+    // One input event, as the loop handles it (exposed for tests).
+    void handleEvent(const SDL_Event& event);
+    bool quitRequested() const { return quit_; }
+    bool inBackground() const { return background_; }
+    // Window point (origin top-left, window coordinates) to view coordinates in design units.
+    Vec2 windowToView(int x, int y) const;
+
+private:
+    void enterBackground();
+    void enterForeground();
+    void syncTextInput();
+
+    Window& window_;
+    Application& app_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine
