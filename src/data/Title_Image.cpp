@@ -1,0 +1,184 @@
+#include "data/Title_Image.h"
+
+#include "app/AppGlobals.h"
+#include "app/Screen.h"
+#include "app/UiFactory.h"
+#include "app/Util2.h"
+#include "bridge/Bridge.h"
+#include "data/OptionFile.h"
+#include "data/PlaceholderScreen.h"
+#include "data/UserCheck.h"
+#include "data/UserFile.h"
+#include "data/UserSelect.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/core/Director.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "menu/SoundManager.h"
+
+bool g_bSendNationFlurry = false;
+
+namespace {
+
+constexpr char kCheckKey[] = "userCheck";
+constexpr char kIntroKey[] = "intro";
+
+// The running soldiers: picture, and how far each runs per frame.
+struct RunningSoldier {
+    const char* picture;
+    float speed;
+};
+constexpr RunningSoldier kRunners[Title_Image::kSoldiers] = {
+    {"man_1_2-hd.png", 0.4f},
+    {"man_2_1-hd.png", 0.8f},
+    {"man_3_1-hd.png", 1.2f},
+};
+constexpr float kRunnerStartX = 1200.f;
+constexpr float kRunnerY = 66.f;
+
+engine::Vec2 at(float x, float y) {
+    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
+}
+
+engine::Action* runningAnimation(int soldier) {
+    const std::string sheet = format_string("man_%d_2_texture-hd.png", soldier);
+    std::vector<engine::SpriteFrame*> frames;
+    for (int x = 200; x <= 1000; x += 200)
+        frames.push_back(engine::SpriteFrame::create(sheet, engine::Rect(float(x), 0, 200, 200)));
+    auto* animation = engine::Animation::createWithSpriteFrames(frames, 0.1f);
+    return engine::RepeatForever::create(engine::Animate::create(animation));
+}
+
+}  // namespace
+
+engine::Scene* Title_Image::scene(bool newPlayer) {
+    engine::Scene* scene = engine::Scene::create();
+    if (Title_Image* layer = create()) {
+        layer->setNewPlayer(newPlayer);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+Title_Image* Title_Image::create() {
+    return engine::makeAutoreleased<Title_Image>();
+}
+
+bool Title_Image::init() {
+    if (!Layer::init())
+        return false;
+    addEvents();
+    Util2::setScaleNode(this);
+
+    UiSprite("title_img_front-hd.png", {0.f, 0.f}, at(0, 0), 0, this, 3, true);
+    touchToStart_ = UiSprite("touchtostart-hd.png", {0.5f, 0.5f}, at(440, 40), 0, this, 4, false);
+    UiLabel("V2.0.3", "NotoSansKR-Medium.otf", 28.f, engine::Color3B::WHITE, {0.5f, 0.f},
+            at(900, 600), 0, this, 10, true);
+    for (int i = 0; i < kSoldiers; ++i) {
+        soldiers_[i] = UiSprite(kRunners[i].picture, {0.f, 0.f}, at(kRunnerStartX, kRunnerY), 0,
+                                this, 2, true);
+        soldiers_[i]->setScaleX(-1.f);  // mirrored: they run to the left
+        soldiers_[i]->runAction(runningAnimation(i + 1));
+    }
+    titleText1_ = UiSprite("title_text1-hd.png", {0.5f, 0.5f}, at(-200, 0), 0, this, 4, true);
+    titleText2_ = UiSprite("title_text2-hd.png", {0.5f, 0.5f}, at(1320, 300), 0, this, 4, true);
+
+    scheduleOnce([this](float) { userCheck(); }, kCheckDelay, kCheckKey);
+    return true;
+}
+
+void Title_Image::addEvents() {
+    addScreenEvents(
+        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
+        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
+        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
+}
+
+void Title_Image::onExit() {
+    Layer::onExit();
+    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+}
+
+void Title_Image::userCheck() {
+    if (checkSaveFiles())
+        touchToStartPhase();
+    else if (!userSelectScene_)
+        createUserNameInput();
+}
+
+void Title_Image::touchToStartPhase() {
+    const OptionFile options = OptionFile::load();
+    music_ = options.music();
+    sound_ = options.sound();
+    vibration_ = options.vibration();
+    if (music_)
+        SoundManager::sharedAudioPlayer()->playAudio("Intro");
+
+    touchToStart_->setVisible(true);
+    touchToStart_->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeOut::create(1.f), engine::FadeIn::create(1.f)})));
+    schedule([this](float dt) { intro(dt); }, kIntroKey);
+}
+
+void Title_Image::intro(float) {
+    if (++frameCount_ == 100)
+        titleText2_->runAction(
+            engine::EaseBounceOut::create(engine::MoveTo::create(1.5f, at(650, 300))));
+
+    // The first title text flies up in a spinning arc and comes to rest unrotated.
+    if (velocityY_ > -4.f) {
+        titleText1_->setPosition(titleText1_->getPosition() + engine::Vec2(velocityX_, velocityY_));
+        velocityY_ -= 0.1f;
+        titleText1_->setRotation(titleText1_->getRotation() + 10.f);
+    } else {
+        titleText1_->setRotation(0.f);
+    }
+
+    for (int i = 0; i < kSoldiers; ++i) {
+        engine::Sprite* runner = soldiers_[i];
+        runner->setPositionX(runner->getPositionX() - kRunners[i].speed);
+        if (runner->getPositionX() < 0.f)
+            runner->setPositionX(kRunnerStartX + float(g_nMargin_x));
+    }
+}
+
+bool Title_Image::onTouchBegan(engine::Touch*, engine::Event*) {
+    if (UserFile::load().isEmpty())
+        return true;  // no player yet: the touch does nothing
+
+    unschedule(kCheckKey);
+    unschedule(kIntroKey);
+    touchToStart_->stopAllActions();
+    titleText1_->stopAllActions();
+    titleText2_->stopAllActions();
+    for (engine::Sprite* runner : soldiers_)
+        runner->stopAllActions();
+
+    if (!g_bSendNationFlurry) {
+        setFlurryUserID();
+        g_bSendNationFlurry = true;
+    }
+    // The guide and the main menu are not built yet: stand-ins name where the touch leads.
+    engine::Director::getInstance()->pushScene(
+        PlaceholderScreen::scene(newPlayer_ ? "Guide" : "Main menu"));
+    return true;
+}
+
+void Title_Image::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::BACK)
+        callMsgPopupAppExit();
+}
+
+void Title_Image::createUserNameInput() {
+    engine::Director* director = engine::Director::getInstance();
+    director->popScene();
+    engine::Scene* nameEntry = UserSelect::scene();
+    userSelectScene_ = nameEntry;
+    if (nameEntry->getChildrenCount() > 0)
+        if (auto* userSelect = dynamic_cast<UserSelect*>(nameEntry->getChildren().front()))
+            userSelect->newName(this);
+    director->pushScene(nameEntry);
+}

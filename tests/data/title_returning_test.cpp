@@ -1,0 +1,159 @@
+// A returning player's title: the intro animation, the touch that opens the main menu, the
+// analytics identity and the back key.
+
+#include <cmath>
+
+#include "data/PlaceholderScreen.h"
+#include "title_fixture.h"
+
+namespace {
+
+class ReturningTest : public TitleTest {
+protected:
+    void SetUp() override {
+        TitleTest::SetUp();
+        writeReturningPlayer();
+    }
+};
+
+TEST_F(ReturningTest, AfterOneSecondTheIntroStartsWithMusicAndTheBlinkingPrompt) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    driver_->seconds(0.9);
+    EXPECT_FALSE(title->touchToStart()->isVisible());
+    EXPECT_EQ(count("music"), 0u);
+    driver_->seconds(0.2);
+    EXPECT_TRUE(title->touchToStart()->isVisible());
+    const auto music = engine::PlatformLog::find("music");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0].name, "Intro.mp3");
+    EXPECT_EQ(music[0].args.at(0), "loop");
+
+    // The prompt fades out over a second and back in over the next, again and again.
+    int lowest = 255, highest = 0;
+    for (int frame = 0; frame < 130; ++frame) {
+        driver_->frames(1);
+        lowest = std::min<int>(lowest, title->touchToStart()->getOpacity());
+        highest = std::max<int>(highest, title->touchToStart()->getOpacity());
+    }
+    EXPECT_LE(lowest, 5);
+    EXPECT_GE(highest, 250);
+    EXPECT_TRUE(title->touchToStart()->isVisible());
+}
+
+TEST_F(ReturningTest, TheTitleTextFliesItsArcAndComesToRestUnrotated) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    driver_->seconds(1.0);
+    while (title->frameCount() == 0)
+        driver_->frames(1);
+    int flying = 1;
+    while (title->titleVelocityY() > -4.f && flying < 400) {
+        driver_->frames(1);
+        ++flying;
+    }
+    EXPECT_NEAR(flying, 143, 2);
+    driver_->frames(1);
+    const engine::Vec2 rest = title->titleText1()->getPosition();
+    EXPECT_EQ(title->titleText1()->getRotation(), 0.f);
+    EXPECT_NEAR(rest.x, -200 + 4.6 * flying, 1.0);
+    EXPECT_GT(rest.y, 300);  // near the middle of the screen
+    driver_->frames(30);
+    EXPECT_EQ(title->titleText1()->getPosition(), rest);
+    EXPECT_EQ(title->titleText1()->getRotation(), 0.f);
+}
+
+TEST_F(ReturningTest, TheSecondTitleTextSlidesInOnFrameOneHundred) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    driver_->seconds(1.0);
+    while (title->frameCount() < 99)
+        driver_->frames(1);
+    EXPECT_EQ(title->titleText2()->getPosition(), engine::Vec2(1320, 300));
+    driver_->seconds(1.6);
+    EXPECT_EQ(title->titleText2()->getPosition(), engine::Vec2(650, 300));
+}
+
+TEST_F(ReturningTest, SoldiersRunLeftAtTheirSpeedsAndWrapAround) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    for (int i = 0; i < Title_Image::kSoldiers; ++i) {
+        EXPECT_EQ(title->soldier(i)->getPosition(), engine::Vec2(1200, 66));
+        EXPECT_EQ(title->soldier(i)->getScaleX(), -1.f);
+    }
+    driver_->seconds(1.0);
+    while (title->frameCount() < 100)
+        driver_->frames(1);
+    const float speeds[] = {0.4f, 0.8f, 1.2f};
+    for (int i = 0; i < Title_Image::kSoldiers; ++i)
+        EXPECT_NEAR(title->soldier(i)->getPositionX(), 1200 - speeds[i] * 100, 0.1) << i;
+    // The fastest is below 0 after 1000 frames and jumps back to 1200.
+    while (title->frameCount() < 1001)
+        driver_->frames(1);
+    EXPECT_NEAR(title->soldier(2)->getPositionX(), 1200 - 1.2 * 1, 0.5);
+    EXPECT_EQ(title->soldier(2)->getPositionY(), 66);
+}
+
+TEST_F(ReturningTest, ATouchOpensTheMainMenuAndSendsTheIdentityOncePerRun) {
+    startAtTitle();
+    driver_->seconds(1.1);
+    driver_->tap(10, 10);
+    ASSERT_EQ(driver_->stackClasses(),
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
+    EXPECT_EQ(screen<PlaceholderScreen>()->destination(), "Main menu");
+
+    // Back on the title (as after an options reset) a second touch sends nothing more.
+    driver_->back();
+    driver_->frames(1);
+    ASSERT_EQ(top(), "Title_Image");
+    driver_->tap(10, 10);
+    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
+}
+
+TEST_F(ReturningTest, ATouchStopsTheIntro) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    driver_->seconds(1.5);
+    driver_->tap(10, 10);
+    driver_->back();
+    driver_->frames(1);
+    const int frames = title->frameCount();
+    const engine::Vec2 runner = title->soldier(0)->getPosition();
+    driver_->frames(30);
+    EXPECT_EQ(title->frameCount(), frames);
+    EXPECT_EQ(title->soldier(0)->getPosition(), runner);
+    EXPECT_EQ(title->touchToStart()->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(ReturningTest, ATouchInTheFirstSecondGoesOnAtOnceWithoutTheCheckOrTheMusic) {
+    ASSERT_TRUE(SavePList("ITEM.plist", {"3", "2", "7", "2"}));
+    startAtTitle();
+    driver_->seconds(0.5);
+    driver_->tap(10, 10);
+    EXPECT_EQ(top(), "PlaceholderScreen");
+    driver_->seconds(1.0);
+    EXPECT_EQ(count("music"), 0u);
+    EXPECT_EQ(LoadPList("ITEM.plist").size(), 4u);
+}
+
+TEST_F(ReturningTest, TheBackKeyAsksTheShellForTheExitPrompt) {
+    startAtTitle();
+    driver_->back();
+    driver_->frames(1);
+    EXPECT_EQ(count("bridge", "MsgPopupAppExit"), 1u);
+    EXPECT_EQ(top(), "Title_Image");
+}
+
+TEST_F(ReturningTest, AnOldPlayersFilesAreRepairedByTheTitle) {
+    ASSERT_TRUE(SavePList("USER.plist", {"Kim", "10", "2_3", "1_2_3_4"}));
+    ASSERT_TRUE(FileRemove("TUTORAIL.plist") == 0);
+    startAtTitle();
+    driver_->seconds(1.1);
+    EXPECT_EQ(LoadPList("USER.plist"), (PArray{"Kim", "10", "2_3", "1_2_3_4", "0", "0"}));
+    EXPECT_TRUE(driver_->hasFile("TUTORAIL.plist"));
+    EXPECT_TRUE(driver_->hasFile("ADs.plist"));
+    EXPECT_TRUE(screen<Title_Image>()->touchToStart()->isVisible());
+}
+
+}  // namespace
