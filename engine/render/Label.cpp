@@ -107,18 +107,16 @@ struct Label::Cache {
     }
 };
 
-Label::Label() : cache_(std::make_unique<Cache>()) {}
+Label::Label() : cache_(std::make_unique<Cache>()) {
+    Node::init();
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
 Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions, TextHAlignment h, TextVAlignment v) {
     auto* label = new Label();
-    if (!label->Node::init()) {
-        delete label;
-        return nullptr;
-    }
-    label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->text_ = text;
     label->fontFile_ = fontFile;
     label->fontSize_ = fontSize;
@@ -133,11 +131,6 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
                                TextHAlignment h, int maxLineWidth) {
     auto* label = new Label();
-    if (!label->Node::init()) {
-        delete label;
-        return nullptr;
-    }
-    label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->text_ = text;
     label->fontFile_ = fntFile;
     label->hAlign_ = h;
@@ -279,6 +272,8 @@ void Label::layoutBitmap() {
         int w = 0;
         uint32_t prev = 0;
         for (uint32_t c : line) {
+            if (!font.chars.count(c))
+                continue;  // skipped when drawing too
             w += advanceOf(prev, c);
             prev = c;
         }

@@ -21,6 +21,7 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 // GL blend factors as Particle Designer writes them.
 constexpr int kGlOne = 1;
+constexpr float kTimeTolerance = 1e-4f;
 
 // Uniform in [-1, 1].
 float randomMinus1To1() {
@@ -172,9 +173,12 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& c) {
     return true;
 }
 
-ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+namespace {
+
+template <class Init>
+ParticleSystem* build(Init&& init) {
     auto* system = new ParticleSystem();
-    if (!system->initWithFile(plistFile)) {
+    if (!init(*system)) {
         delete system;
         return nullptr;
     }
@@ -182,14 +186,14 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return system;
 }
 
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    return build([&](ParticleSystem& p) { return p.initWithFile(plistFile); });
+}
+
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithConfig(config)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return build([&](ParticleSystem& p) { return p.initWithConfig(config); });
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -316,12 +320,15 @@ void ParticleSystem::update(float dt) {
         const float interval = 1.f / emissionRate_;
         if (int(particles_.size()) < config_.maxParticles)
             emitCounter_ += dt;
-        while (int(particles_.size()) < config_.maxParticles && emitCounter_ > interval) {
+        // Sums of the 1/60 s step drift by a few ulps: a small tolerance keeps emission on
+        // the frame the rate says.
+        while (int(particles_.size()) < config_.maxParticles &&
+               emitCounter_ + kTimeTolerance >= interval) {
             addParticle();
             emitCounter_ -= interval;
         }
         elapsed_ += dt;
-        if (config_.duration >= 0.f && elapsed_ > config_.duration)
+        if (config_.duration >= 0.f && elapsed_ > config_.duration + kTimeTolerance)
             stopSystem();
     }
 

@@ -35,6 +35,19 @@ uint8_t combineAlpha(float a, uint8_t opacity) {
     return uint8_t(std::clamp(a, 0.f, 1.f) * float(opacity) + 0.5f);
 }
 
+// Two triangles over the corners (top-left, top-right, bottom-right, bottom-left) in pixels.
+void drawQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vec2 (&p)[4], SDL_Color c, float u0,
+              float v0, float u1, float v1) {
+    const SDL_Vertex v[4] = {
+        {{p[0].x, p[0].y}, c, {u0, v0}},
+        {{p[1].x, p[1].y}, c, {u1, v0}},
+        {{p[2].x, p[2].y}, c, {u1, v1}},
+        {{p[3].x, p[3].y}, c, {u0, v1}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl, tex, v, 4, kIndices, 6);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target, int outputWidth, int outputHeight) : sdl_(target) {
@@ -135,15 +148,8 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     const float u0 = float(src.x) / tw, u1 = float(src.x + src.w) / tw;
     const float v0 = float(src.y) / th, v1 = float(src.y + src.h) / th;
-    const SDL_Color c{tint.r, tint.g, tint.b, opacity};
-    const SDL_Vertex v[4] = {
-        {{o.x, o.y}, c, {u0, v0}},
-        {{o.x + eu.x, o.y + eu.y}, c, {u1, v0}},
-        {{o.x + eu.x + ev.x, o.y + eu.y + ev.y}, c, {u1, v1}},
-        {{o.x + ev.x, o.y + ev.y}, c, {u0, v1}},
-    };
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, tex, v, 4, kIndices, 6);
+    const Vec2 corners[4] = {o, o + eu, o + eu + ev, o + ev};
+    drawQuad(sdl_, tex, corners, SDL_Color{tint.r, tint.g, tint.b, opacity}, u0, v0, u1, v1);
     ++stats_.geometry;
 }
 
@@ -168,14 +174,7 @@ void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const Affine
         ++stats_.copies;
         return;
     }
-    const SDL_Vertex v[4] = {
-        {{p[0].x, p[0].y}, c, {0.f, 0.f}},
-        {{p[1].x, p[1].y}, c, {0.f, 0.f}},
-        {{p[2].x, p[2].y}, c, {0.f, 0.f}},
-        {{p[3].x, p[3].y}, c, {0.f, 0.f}},
-    };
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, nullptr, v, 4, kIndices, 6);
+    drawQuad(sdl_, nullptr, p, c, 0.f, 0.f, 0.f, 0.f);
     ++stats_.geometry;
 }
 
