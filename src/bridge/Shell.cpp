@@ -5,6 +5,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/PlatformLog.h"
 
 namespace {
@@ -21,38 +22,6 @@ std::string logText(const JavaArg& arg) {
         return std::to_string(*value);
     const auto& text = std::get<std::optional<std::string>>(arg);
     return text ? *text : std::string();
-}
-
-void appendJsonString(std::string& out, const std::string& text) {
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    out += '"';
 }
 
 bool isAnalytics(const std::string& method) {
@@ -112,9 +81,7 @@ void DesktopShell::call(const ShellCall& call) {
 }
 
 std::string DesktopShell::toJsonLine(const ShellCall& call) {
-    std::string line = "{\"method\":";
-    appendJsonString(line, call.method);
-    line += ",\"args\":[";
+    std::string line = "{\"method\":" + engine::jsonQuote(call.method) + ",\"args\":[";
     for (size_t i = 0; i < call.args.size(); ++i) {
         if (i > 0)
             line += ',';
@@ -122,7 +89,7 @@ std::string DesktopShell::toJsonLine(const ShellCall& call) {
         if (const int* value = std::get_if<int>(&arg)) {
             line += std::to_string(*value);
         } else if (const auto& text = std::get<std::optional<std::string>>(arg)) {
-            appendJsonString(line, *text);
+            line += engine::jsonQuote(*text);
         } else {
             line += "null";
         }
