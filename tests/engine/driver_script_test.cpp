@@ -1,0 +1,171 @@
+// Headless scripts: parsing, with "line N: ..." for the first malformed line, and running.
+
+#include "engine/driver/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/driver/Driver.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+
+namespace {
+
+using engine::parseScript;
+using engine::ScriptCommand;
+using engine::ScriptError;
+
+std::vector<ScriptCommand> parsed(const std::string& text) {
+    auto result = parseScript(text);
+    if (auto* e = std::get_if<ScriptError>(&result)) {
+        ADD_FAILURE() << "line " << e->line << ": " << e->what;
+        return {};
+    }
+    return std::get<std::vector<ScriptCommand>>(result);
+}
+
+TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+    const auto cmds = parsed(
+        "# a comment\n"
+        "\n"
+        "frames 3\n"
+        "seconds 0.5   # half a second\n"
+        "down 10 20\n"
+        "move 10.5 -3\n"
+        "up 11 21\n"
+        "tap 480 320\r\n"
+        "back\n"
+        "type 김 #1 player\n"
+        "background\n"
+        "foreground\n"
+        "screenshot out/shot one.png\n"
+        "dump scene.json\n"
+        "log calls.jsonl\n");
+    ASSERT_EQ(cmds.size(), 13u);
+    EXPECT_EQ(cmds[0].verb, "frames");
+    EXPECT_EQ(cmds[0].number, 3);
+    EXPECT_EQ(cmds[0].line, 3);
+    EXPECT_EQ(cmds[1].number, 0.5);
+    EXPECT_EQ(cmds[3].verb, "move");
+    EXPECT_FLOAT_EQ(cmds[3].x, 10.5f);
+    EXPECT_FLOAT_EQ(cmds[3].y, -3.f);
+    EXPECT_EQ(cmds[5].verb, "tap");
+    EXPECT_FLOAT_EQ(cmds[5].y, 320.f);
+    EXPECT_EQ(cmds[7].text, "김 #1 player");  // typed text is taken as it stands
+    EXPECT_EQ(cmds[10].text, "out/shot one.png");
+    EXPECT_EQ(cmds[12].verb, "log");
+    EXPECT_EQ(cmds[12].line, 15);
+}
+
+TEST(ScriptParse, ReportsTheFirstMalformedLine) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string what;
+    } cases[] = {
+        {"jump 3", 1, "unknown command 'jump'"},
+        {"frames", 1, "frames takes 1 argument, got 0"},
+        {"frames 1 2", 1, "frames takes 1 argument, got 2"},
+        {"frames -1", 1, "frames needs a number of at least 0, got '-1'"},
+        {"frames 1.5", 1, "frames needs a whole number, got '1.5'"},
+        {"frames ten", 1, "frames needs a number of at least 0, got 'ten'"},
+        {"frames 99999999999", 1, "frames 99999999999 is too long a run"},
+        {"seconds nan", 1, "seconds needs a number of at least 0, got 'nan'"},
+        {"frames 1\n\ntap 1", 3, "tap takes 2 arguments, got 1"},
+        {"down x 2", 1, "down needs a number for X, got 'x'"},
+        {"up 1 2y", 1, "up needs a number for Y, got '2y'"},
+        {"back now", 1, "back takes 0 arguments, got 1"},
+        {"type", 1, "type needs the text to type"},
+        {"screenshot   # no file", 1, "screenshot needs a file name"},
+        {"# ok\nframes 1\nFRAMES 1", 3, "unknown command 'FRAMES'"},
+    };
+    for (const Case& c : cases) {
+        auto result = parseScript(c.script);
+        auto* e = std::get_if<ScriptError>(&result);
+        ASSERT_NE(e, nullptr) << c.script;
+        EXPECT_EQ(e->line, c.line) << c.script;
+        EXPECT_EQ(e->what, c.what) << c.script;
+    }
+}
+
+// A full-canvas layer that notes every touch it gets, in canvas coordinates.
+class TouchLog {
+public:
+    explicit TouchLog(engine::Node* node) {
+        auto* l = engine::EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            note("down", t);
+            return true;
+        };
+        l->onTouchMoved = [this](engine::Touch* t, engine::Event*) { note("move", t); };
+        l->onTouchEnded = [this](engine::Touch* t, engine::Event*) { note("up", t); };
+        engine::Director::getInstance()
+            ->getEventDispatcher()
+            ->addEventListenerWithSceneGraphPriority(l, node);
+        auto* k = engine::EventListenerKeyboard::create();
+        k->onKeyPressed = [this](engine::KeyCode c, engine::Event*) {
+            entries.push_back("press " + std::to_string(int(c)));
+        };
+        k->onKeyReleased = [this](engine::KeyCode c, engine::Event*) {
+            entries.push_back("release " + std::to_string(int(c)));
+        };
+        engine::Director::getInstance()
+            ->getEventDispatcher()
+            ->addEventListenerWithSceneGraphPriority(k, node);
+    }
+    void note(const char* what, engine::Touch* t) {
+        std::ostringstream s;
+        s << what << " " << t->getLocation().x << " " << t->getLocation().y << " @"
+          << engine::Director::getInstance()->getFrameCount();
+        entries.push_back(s.str());
+    }
+    std::vector<std::string> entries;
+};
+
+TEST(ScriptRun, DrivesTouchesKeysAndFramesInDesignCoordinates) {
+    engine::Driver driver;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    scene->addChild(layer);
+    driver.runScene(scene);
+    TouchLog log(layer);
+    const auto cmds = parsed(
+        "frames 1\n"
+        "down 10 20\nmove 30 40\nup 50 600\n"
+        "seconds 0.5\n"
+        "tap 480 320\n"
+        "back\n");
+    auto result = engine::runScript(driver, cmds);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"down 10 20 @1", "move 30 40 @1",
+                                                     "up 50 600 @1", "down 480 320 @31",
+                                                     "up 480 320 @31", "press 6", "release 6"}));
+    EXPECT_EQ(driver.frame(), 32u);
+}
+
+TEST(ScriptRun, WritesDumpAndLogFilesAndFailsOnUnwritablePaths) {
+    engine::Driver driver;
+    driver.runScene(engine::Scene::create());
+    const std::string dir = driver.dataDir();
+    const auto cmds = parsed("frames 1\ndump " + dir + "scene.json\nlog " + dir +
+                             "calls.jsonl\nscreenshot " + dir + "shot.png\n");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(engine::runScript(driver, cmds)));
+    EXPECT_TRUE(driver.hasFile("scene.json"));
+    EXPECT_TRUE(driver.hasFile("calls.jsonl"));
+    EXPECT_TRUE(driver.hasFile("shot.png"));
+    EXPECT_EQ(driver.readFile("scene.json").rfind("{\"stack\": [\"Scene\"], \"nodes\": [", 0), 0u);
+
+    const auto bad = parsed("frames 1\ndump /nonexistent-dir/x.json\n");
+    auto result = engine::runScript(driver, bad);
+    auto* e = std::get_if<ScriptError>(&result);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line, 2);
+    EXPECT_EQ(e->what, "cannot write /nonexistent-dir/x.json");
+}
+
+}  // namespace

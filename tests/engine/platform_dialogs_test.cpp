@@ -1,0 +1,30 @@
+// Message boxes: recorded as "messageBox"; headless prompts answer what the test asks for.
+
+#include "engine/platform/Dialogs.h"
+
+#include "platform_fixture.h"
+
+namespace {
+
+using engine::PlatformLog;
+using DialogsTest = platform_test::PlatformCase;
+
+TEST_F(DialogsTest, SilentBackendRecordsTextTitleAndAnswer) {
+    engine::setDialogBackend(engine::makeSilentDialogBackend(true));
+    engine::showMessageBox("Please input your name", "Vardelune");
+    EXPECT_TRUE(engine::askYesNo("Rate the game?", "Review"));
+    engine::setDialogBackend(engine::makeSilentDialogBackend(false));
+    EXPECT_FALSE(engine::askYesNo("Rate the game?", "Review"));
+    engine::setDialogBackend(nullptr);  // back to the default: silent, answering no
+    EXPECT_FALSE(engine::askYesNo("Quit?", ""));
+
+    const auto calls = PlatformLog::find("messageBox");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, "Please input your name");
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"Vardelune"}));
+    EXPECT_EQ(calls[1].args, (std::vector<std::string>{"Review", "yes"}));
+    EXPECT_EQ(calls[2].args, (std::vector<std::string>{"Review", "no"}));
+    EXPECT_EQ(calls[3].name, "Quit?");
+}
+
+}  // namespace
