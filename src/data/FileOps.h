@@ -1,0 +1,44 @@
+#pragma once
+// The few file-system calls an atomic save makes, behind one small interface so that tests can
+// make any of them fail (ENOSPC, EIO) or write short, and watch the old file survive.
+// Every call answers like its POSIX counterpart: -1 with errno set on failure.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    // mkstemp(): replaces the trailing "XXXXXX" of `pathTemplate` and opens that new file.
+    virtual int openTemp(std::string& pathTemplate);
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const std::string& from, const std::string& to);
+    // Flushes the directory entry itself, so that a rename survives a power cut.
+    virtual int fsyncDir(const std::string& dir);
+    virtual int unlink(const std::string& path);
+    // The names in `dir` (without "." and ".."); false when it cannot be read.
+    virtual bool readDir(const std::string& dir, std::vector<std::string>& names);
+};
+
+// The operations every save goes through: the real ones unless a test installed others.
+FileOps& fileOps();
+// Installs `ops` (not owned; nullptr restores the real ones) and answers the previous ones.
+FileOps* setFileOps(FileOps* ops);
+
+// Replaces the file at `path` with `bytes` so that, whatever happens, it holds either its old
+// contents or the new ones: a uniquely named temporary file in the same directory is written in
+// full, flushed, closed and renamed over `path`, then the directory is flushed. On failure the
+// temporary file is removed, errno tells why and the answer is false; the old file is untouched
+// unless only the final directory flush failed (the new contents are then in place but may not
+// survive a power cut).
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// The temporary name writeFileAtomically uses for `fileName`: ".NAME.tmp-XXXXXX".
+std::string temporaryNamePattern(const std::string& fileName);
+// True for names of that form, which only an interrupted save leaves behind.
+bool isTemporarySaveName(const std::string& name);
