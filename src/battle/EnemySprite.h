@@ -23,7 +23,9 @@ public:
     // From an enemy spec "T/P1/P2" (type A_B, speed value, hit points). `screen` is the
     // battle screen, or the tutorial screen (a TutorialHost) when `tutorial` is set.
     void setData(const std::string& spec, engine::Node* screen, bool tutorial);
-    // One frame of behaviour; true when the enemy removed itself (a fall or an escape).
+    // One frame of behaviour; true when the enemy fell and reported its death. An escape is
+    // reported too (the battle removes the enemy) but answers false, so the enemy after it in
+    // the battle's walk waits for the next frame.
     bool Reposition();
     // A hero's hit; the sound flag has no effect.
     void hit(int damage, bool soundOn);

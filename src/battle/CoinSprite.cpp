@@ -1,0 +1,54 @@
+#include "battle/CoinSprite.h"
+
+#include <cstdio>
+
+#include "app/UiFactory.h"
+#include "data/UserFile.h"
+
+namespace {
+// The saved text of a USER.plist field; a field the file lacks shows its value.
+std::string fieldText(const UserFile& user, size_t index, int value) {
+    return user.hasField(index) ? user.values()[index].asString() : format_string("%d", value);
+}
+}  // namespace
+
+CoinSprite* CoinSprite::create(const std::string& file) {
+    auto* coin = new CoinSprite();
+    if (!coin->initWithFile(file)) {
+        delete coin;
+        return nullptr;
+    }
+    coin->autorelease();
+    return coin;
+}
+
+void CoinSprite::coinCount(bool coins) {
+    showsCoins = coins;
+    const UserFile user = UserFile::load();
+    amount = showsCoins ? user.coins() : user.gems();
+    const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
+    if (label)
+        label->removeFromParent();
+    label = UiLabel(fieldText(user, index, amount), "ComboFont.fnt", 0.f, {0.f, 0.f}, {190.f, -8.f},
+                    1, this, 1, true);
+    label->setScale(1.2f);
+}
+
+void CoinSprite::reCount() {
+    const UserFile user = UserFile::load();
+    amount = showsCoins ? user.coins() : user.gems();
+    const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
+    if (label)
+        label->setString(fieldText(user, index, amount));
+}
+
+void CoinSprite::dataFileUpdate(int map, int level) {
+    UserFile user = UserFile::load();
+    // Without a player file there is no progress to raise; writing one here would make a
+    // nameless player.
+    if (!user.existed())
+        return;
+    if (user.raiseTopStage({map, level}) && !user.save())
+        std::fprintf(stderr, "USER.plist: the furthest stage %d_%d could not be saved\n", map,
+                     level);
+}

@@ -1,0 +1,62 @@
+#include "battle/Hit_particle.h"
+
+#include "data/PList.h"
+#include "engine/render/ParticleSystem.h"
+#include "menu/EffSound.h"
+
+namespace {
+constexpr char kCountStep[] = "Hit_particle.count";
+}  // namespace
+
+Hit_particle* Hit_particle::create() {
+    return engine::makeAutoreleased<Hit_particle>();
+}
+
+void Hit_particle::particleView(int heroType, bool soundOn, engine::Vec2 position) {
+    setPosition(position);
+    if (soundOn)
+        EffSound::sharedSoundManager()->playSystemSound(format_string("chang_%d", heroType), "wav");
+    frames = 0;
+    schedule(
+        [this](float) {
+            frames += 1;
+            if (frames >= kMarkerFrames)
+                unschedule(kCountStep);
+        },
+        kCountStep);
+}
+
+void Hit_particle::magic_light(bool soundOn) {
+    startMagic("magic_light2.plist", {640.f, 372.f}, 1.3f, "magic_light", soundOn);
+}
+
+void Hit_particle::magic_ice(bool soundOn) {
+    startMagic("magic_ice.plist", {960.f, 1280.f}, 1.4f, "magic_ice", soundOn);
+}
+
+void Hit_particle::startMagic(const char* file, engine::Vec2 position, float scale,
+                              const char* sound, bool soundOn) {
+    // A missing description only loses the picture; the magic itself works on.
+    particles = engine::ParticleSystem::create(file);
+    if (particles) {
+        particles->setPosition(position);
+        particles->setScale(scale);
+        addChild(particles);
+    }
+    if (soundOn)
+        EffSound::sharedSoundManager()->playSystemSound(sound, "wav");
+    frames = 0;
+    schedule(
+        [this](float) {
+            frames += 1;
+            if (frames < kMagicFrames)
+                return;
+            unschedule(kCountStep);
+            if (particles) {
+                particles->stopSystem();
+                particles->removeFromParent();
+                particles = nullptr;
+            }
+        },
+        kCountStep);
+}
