@@ -72,17 +72,8 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    TargetActions* entry = find(target);
-    if (!entry)
-        return;
-    bool wasUpdating = updating_;
-    updating_ = true;  // one sweep at the end
-    for (size_t i = 0; i < entry->actions.size(); ++i)
-        if (entry->actions[i])
-            detach(*entry, i);
-    updating_ = wasUpdating;
-    if (!updating_)
-        sweep();
+    if (TargetActions* entry = find(target))
+        detachAll({entry});
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -123,9 +114,16 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    bool wasUpdating = updating_;
-    updating_ = true;
+    std::vector<TargetActions*> all;
     for (auto& entry : targets_)
+        all.push_back(entry.get());
+    detachAll(all);
+}
+
+void ActionManager::detachAll(const std::vector<TargetActions*>& entries) {
+    const bool wasUpdating = updating_;
+    updating_ = true;  // one sweep at the end
+    for (TargetActions* entry : entries)
         for (size_t i = 0; i < entry->actions.size(); ++i)
             if (entry->actions[i])
                 detach(*entry, i);

@@ -30,7 +30,8 @@ private:
     struct TargetActions;
     TargetActions* find(const Node* target) const;
     void detach(TargetActions& entry, size_t index);  // stops; releases at the next sweep
-    void sweep();                                     // only outside update()
+    void detachAll(const std::vector<TargetActions*>& entries);
+    void sweep();  // only outside update()
 
     std::vector<std::unique_ptr<TargetActions>> targets_;
     std::vector<Action*> graveyard_;  // removed actions, released by sweep()

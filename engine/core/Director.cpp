@@ -151,7 +151,7 @@ void collectTopmost(Node* node, const AffineTransform& parentToWorld, uint8_t pa
 }  // namespace
 
 void Director::drawFrame(Renderer& renderer) {
-    renderer.clear();
+    // The caller clears the frame (the window and the offscreen driver both do).
     Scene* scene = getRunningScene();
     if (!scene)
         return;

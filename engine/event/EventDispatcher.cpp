@@ -243,22 +243,19 @@ void EventDispatcher::dispatchTouchCancelled(int id) {
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    Event event(Event::Type::Keyboard);
-    for (RefPtr<EventListener>& l : impl_->deliverable(EventListener::Type::Keyboard)) {
-        auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        if (k->onKeyPressed)
-            deliver(k, [&] { k->onKeyPressed(key, &event); });
-        if (event.isStopped())
-            break;
-    }
+    dispatchKey(key, &EventListenerKeyboard::onKeyPressed);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    dispatchKey(key, &EventListenerKeyboard::onKeyReleased);
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler) {
     Event event(Event::Type::Keyboard);
     for (RefPtr<EventListener>& l : impl_->deliverable(EventListener::Type::Keyboard)) {
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        if (k->onKeyReleased)
-            deliver(k, [&] { k->onKeyReleased(key, &event); });
+        if (k->*handler)
+            deliver(k, [&] { (k->*handler)(key, &event); });
         if (event.isStopped())
             break;
     }

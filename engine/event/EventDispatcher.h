@@ -34,6 +34,9 @@ public:
     size_t listenerCount() const;
 
 private:
+    using KeyHandler = std::function<void(KeyCode, Event*)>;
+    void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,14 +9,8 @@
 namespace engine::testing {
 namespace {
 
-class ActionsComposite : public EngineCase {
+class ActionsComposite : public NodeCase {
 protected:
-    void SetUp() override {
-        EngineCase::SetUp();
-        scene_ = enterScene();
-        node_ = Node::create();
-        scene_->addChild(node_);
-    }
     // A call-back that notes the step it ran on.
     CallFunc* mark() {
         return CallFunc::create([this] { marks_.push_back(step_); });
@@ -27,8 +21,6 @@ protected:
             director()->stepFrame();
         }
     }
-    Scene* scene_ = nullptr;
-    Node* node_ = nullptr;
     std::vector<int> marks_;
     int step_ = 0;
 };

@@ -14,20 +14,12 @@
 namespace engine::testing {
 namespace {
 
-class ActionsInterval : public EngineCase {
+class ActionsInterval : public NodeCase {
 protected:
-    void SetUp() override {
-        EngineCase::SetUp();
-        scene_ = enterScene();
-        node_ = Node::create();
-        scene_->addChild(node_);
-    }
     // The step (1-based) on which the node's last action finishes.
     int stepsToFinish() {
         return stepsUntil([&] { return node_->getNumberOfRunningActions() == 0; });
     }
-    Scene* scene_ = nullptr;
-    Node* node_ = nullptr;
 };
 
 TEST_F(ActionsInterval, DurationsEndOnTheirExactStep) {

@@ -44,6 +44,19 @@ protected:
     }
 };
 
+// A running scene with one plain node in it.
+class NodeCase : public EngineCase {
+protected:
+    void SetUp() override {
+        EngineCase::SetUp();
+        scene_ = enterScene();
+        node_ = Node::create();
+        scene_->addChild(node_);
+    }
+    Scene* scene_ = nullptr;
+    Node* node_ = nullptr;
+};
+
 // A node that notes when it is destroyed.
 class WatchedNode : public Node {
 public:
