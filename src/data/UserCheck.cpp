@@ -5,16 +5,17 @@
 namespace {
 
 void repairItems() {
-    if (!hasFile(kItemFile)) {
+    if (hasFile(kItemFile)) {
+        PArray items = LoadPList(kItemFile);
+        // Older versions had no cannonOwned: the player owns the cannon in use.
+        if (items.size() == 4) {
+            items.push_back(items[3]);
+            SavePList(kItemFile, items);
+        }
+    }
+    // Missing, or just set aside because it could not be read.
+    if (!hasFile(kItemFile))
         SavePList(kItemFile, newplayer::items());
-        return;
-    }
-    PArray items = LoadPList(kItemFile);
-    // Older versions had no cannonOwned: the player owns the cannon in use.
-    if (items.size() == 4) {
-        items.push_back(items[3]);
-        SavePList(kItemFile, items);
-    }
 }
 
 void repairUser() {

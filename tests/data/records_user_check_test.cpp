@@ -1,5 +1,6 @@
 // The start-up repair of save files written by older versions.
 
+#include <fstream>
 #include <map>
 
 #include "data/SaveFiles.h"
@@ -99,6 +100,16 @@ TEST_F(SaveDirTest, TheRepairRunsOnceAndThenChangesNothing) {
     ASSERT_TRUE(checkSaveFiles());
     EXPECT_EQ(read(kUserFile), user);
     EXPECT_EQ(read(kItemFile), items);
+}
+
+TEST_F(SaveDirTest, AnUnreadableItemFileIsSetAsideAndStartsAgainFromTheDefaults) {
+    {
+        std::ofstream garbage(std::filesystem::path(dir_) / kItemFile, std::ios::binary);
+        garbage << "<plist><array><string>5</str";
+    }
+    EXPECT_FALSE(checkSaveFiles());
+    EXPECT_EQ(read(kItemFile), kItems);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_) / "ITEM.plist.corrupt"));
 }
 
 }  // namespace

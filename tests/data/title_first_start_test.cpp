@@ -1,6 +1,7 @@
 // A first start: splash, title, name entry, the new player's files and the first touch.
 
 #include "data/PlaceholderScreen.h"
+#include "engine/driver/Script.h"
 #include "engine/platform/TextField.h"
 #include "title_fixture.h"
 
@@ -83,6 +84,23 @@ TEST_F(FirstStartTest, TypingKimAndStartingCreatesThePlayerAndANewTitle) {
     const auto identity = engine::PlatformLog::find("bridge", "setFlurryUserId");
     ASSERT_EQ(identity.size(), 1u);
     EXPECT_EQ(identity[0].args, std::vector<std::string>{"417_9031_26_5550"});
+}
+
+TEST_F(FirstStartTest, AHeadlessScriptWalksFromTheSplashToTheNewPlayer) {
+    const auto parsed = engine::parseScript(
+        "frames 49      # the splash, 0.8 s\n"
+        "seconds 1.05   # the title until its check\n"
+        "type Kim\n"
+        "tap 480 280    # the start button\n"
+        "frames 1\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<engine::ScriptCommand>>(parsed));
+    startAtSplash();
+    const auto ran =
+        engine::runScript(*driver_, std::get<std::vector<engine::ScriptCommand>>(parsed));
+    ASSERT_TRUE(std::holds_alternative<std::monostate>(ran));
+    EXPECT_EQ(LoadPList("SOLDIER.plist").size(), 9u);
+    EXPECT_EQ(LoadPList("USER.plist").at(0), PValue("Kim"));
+    EXPECT_EQ(driver_->stackClasses(), (std::vector<std::string>{"TitleLayer", "Title_Image"}));
 }
 
 TEST_F(FirstStartTest, AnExistingOptionFileIsKept) {
