@@ -121,6 +121,9 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture_)
         texture_->release();
     texture_ = texture;
+    // An empty sprite given a picture shows all of it.
+    if (texture && (rect_.size.width <= 0.f || rect_.size.height <= 0.f))
+        setTextureRect(wholeRect(texture));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

@@ -1,0 +1,76 @@
+// The desktop window on SDL's display-less video driver: size, flags, renderer and drawing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/backend/sdl/Window.h"
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::reset();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+};
+
+TEST_F(WindowTest, OpensTitledResizableWithARenderer) {
+    engine::WindowOptions options;
+    options.width = 480;
+    options.height = 320;
+    options.vsync = false;
+    options.forceSoftware = true;
+    engine::Window window(options);
+    ASSERT_TRUE(window.isValid());
+    EXPECT_STREQ(SDL_GetWindowTitle(window.getSDLWindow()), "Vardelune");
+    EXPECT_TRUE(SDL_GetWindowFlags(window.getSDLWindow()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(window.isAccelerated());
+    EXPECT_EQ(window.getFrameSize(), engine::Size(480, 320));
+    EXPECT_EQ(window.getScale(), engine::Vec2(0.5f, 0.5f));
+
+    engine::Renderer& r = window.renderer();
+    EXPECT_EQ(r.getOutputWidth(), 480);
+    r.clear(engine::Color4B{10, 20, 30, 255});
+    r.drawSolidRect(engine::Vec2(0, 0), engine::Vec2(960, 640), engine::Color4F{1, 0, 0, 1},
+                    engine::AffineTransform::identity(), 255);
+    EXPECT_EQ(r.stats().copies, 1u);
+    window.present();
+
+    // The renderer follows a resize.
+    SDL_SetWindowSize(window.getSDLWindow(), 960, 640);
+    EXPECT_EQ(window.renderer().getOutputWidth(), int(window.getFrameSize().width));
+
+    EXPECT_FALSE(window.isFullscreen());
+    window.toggleFullscreen();
+    window.toggleFullscreen();
+    EXPECT_FALSE(window.isFullscreen());
+}
+
+TEST_F(WindowTest, ClosingLetsGoOfTexturesMadeOnIt) {
+    auto* cache = engine::TextureCache::getInstance();
+    {
+        engine::WindowOptions options;
+        options.forceSoftware = true;
+        options.vsync = false;
+        engine::Window window(options);
+        ASSERT_TRUE(window.isValid());
+        cache->setRenderer(window.getSDLRenderer());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(cache->addSurface(s, "window test"), nullptr);
+        SDL_FreeSurface(s);
+        EXPECT_EQ(cache->size(), 1u);
+    }
+    EXPECT_EQ(cache->size(), 0u);
+    EXPECT_EQ(cache->getRenderer(), nullptr);
+}
+
+}  // namespace
