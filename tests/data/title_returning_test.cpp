@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/PlaceholderScreen.h"
+#include "engine/core/Director.h"
 #include "title_fixture.h"
 
 namespace {
@@ -108,6 +109,13 @@ TEST_F(ReturningTest, ATouchOpensTheMainMenuAndSendsTheIdentityOncePerRun) {
     ASSERT_EQ(top(), "Title_Image");
     driver_->tap(10, 10);
     EXPECT_EQ(top(), "PlaceholderScreen");
+
+    // An options reset opens a new title; its touch sends nothing more either.
+    engine::Director::getInstance()->pushScene(Title_Image::scene());
+    driver_->seconds(1.1);
+    driver_->tap(10, 10);
+    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(driver_->stackClasses().size(), 5u);
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
 
