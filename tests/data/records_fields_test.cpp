@@ -112,8 +112,8 @@ TEST_F(FieldsTest, AFlagIsOnOnlyWhenItIsExactlyOn) {
 }
 
 TEST_F(FieldsTest, SoldierSlotsFallBackToTheNewPlayersSlot) {
-    write(kSoldierFile, {strings({"7_2", "80", "10", "90", "3000", "4", "0", "1"}),
-                         strings({"5_1", "60"}), "not a record"});
+    write(kSoldierFile, {row({"7_2", "80", "10", "90", "3000", "4", "0", "1"}), row({"5_1", "60"}),
+                         "not a record"});
     const SoldierFile soldiers = SoldierFile::load();
     EXPECT_EQ(soldiers.slot(0).toSoldierString(), "7_2/80/10/90/3000/4/0/1");
     EXPECT_EQ(soldiers.slot(0).heroType(), 7);
@@ -138,13 +138,13 @@ TEST_F(FieldsTest, SoldierStringsRoundTrip) {
     ASSERT_TRUE(soldiers.save());
     const PArray file = read(kSoldierFile);
     ASSERT_EQ(file.size(), 6u);  // slots 0..4 filled in as the new player's
-    EXPECT_EQ(file[3], strings({"0", "0", "0", "0", "0", "0", "0", "1"}));
-    EXPECT_EQ(file[5], strings({"12_1", "70", "8", "66", "2500", "1", "0", "1"}));
+    EXPECT_EQ(file[3], row({"0", "0", "0", "0", "0", "0", "0", "1"}));
+    EXPECT_EQ(file[5], row({"12_1", "70", "8", "66", "2500", "1", "0", "1"}));
 }
 
 TEST_F(FieldsTest, CampaignWinsAppendRaiseAndOpenTheNextMap) {
     using Win = CompleteFile::Win;
-    write(kCompleteFile, {strings({"3", "1"})});
+    write(kCompleteFile, {row({"3", "1"})});
     CompleteFile complete = CompleteFile::load();
     EXPECT_EQ(complete.recordWin(1, 3, 2), Win::Appended);
     EXPECT_EQ(complete.recordWin(1, 2, 3), Win::Raised);
@@ -159,14 +159,13 @@ TEST_F(FieldsTest, CampaignWinsAppendRaiseAndOpenTheNextMap) {
     EXPECT_EQ(complete.recordWin(1, 10, 3), Win::Raised);  // a replay opens nothing more
     EXPECT_EQ(complete.mapCount(), 2);
     ASSERT_TRUE(complete.save());
-    EXPECT_EQ(
-        read(kCompleteFile),
-        (PArray{strings({"3", "3", "2", "1", "1", "1", "1", "1", "1", "3"}), PValue::array()}));
+    EXPECT_EQ(read(kCompleteFile),
+              (PArray{row({"3", "3", "2", "1", "1", "1", "1", "1", "1", "3"}), PValue::array()}));
 }
 
 TEST_F(FieldsTest, TheLastMapOpensNoSixteenth) {
-    PArray maps(14, strings({"3", "3", "3", "3", "3", "3", "3", "3", "3", "3"}));
-    maps.push_back(strings({"1", "1", "1", "1", "1", "1", "1", "1", "1"}));
+    PArray maps(14, row({"3", "3", "3", "3", "3", "3", "3", "3", "3", "3"}));
+    maps.push_back(row({"1", "1", "1", "1", "1", "1", "1", "1", "1"}));
     write(kCompleteFile, maps);
     CompleteFile complete = CompleteFile::load();
     EXPECT_EQ(complete.recordWin(15, 10, 2), CompleteFile::Win::MapFinished);

@@ -45,7 +45,7 @@ protected:
 };
 
 // A nested array of strings, written as {{"a", "b"}, {"c"}}.
-inline PValue strings(std::initializer_list<const char*> items) {
+inline PValue row(std::initializer_list<const char*> items) {
     std::vector<PValue> values;
     for (const char* s : items)
         values.emplace_back(s);
