@@ -44,10 +44,6 @@ void CoinSprite::reCount() {
 
 void CoinSprite::dataFileUpdate(int map, int level) {
     UserFile user = UserFile::load();
-    // Without a player file there is no progress to raise; writing one here would make a
-    // nameless player.
-    if (!user.existed())
-        return;
     if (user.raiseTopStage({map, level}) && !user.save())
         std::fprintf(stderr, "USER.plist: the furthest stage %d_%d could not be saved\n", map,
                      level);
