@@ -7,18 +7,18 @@ namespace engine {
 namespace {
 // Elapsed time is a float sum of 1/60 s steps; this tolerance makes an action of 0.3 s end on
 // its 18th step instead of sometimes its 19th.
-constexpr float kDoneEpsilon = 1e-4f;
+constexpr double kDoneEpsilon = 1e-4;
 }  // namespace
 
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = std::max(0.f, duration);
-    elapsed_ = 0.f;
+    elapsed_ = 0.0;
     return true;
 }
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    elapsed_ = 0.f;
+    elapsed_ = 0.0;
     firstTick_ = true;
 }
 
@@ -27,7 +27,7 @@ void ActionInterval::step(float dt) {
     elapsed_ += dt;
     float t = 1.f;
     if (!isDone())
-        t = std::clamp(elapsed_ / duration_, 0.f, 1.f);
+        t = static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
     update(t);
 }
 

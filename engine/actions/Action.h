@@ -50,10 +50,11 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
 
 protected:
-    float elapsed_ = 0.f;
+    // Summed in double: a float sum of 1/60 s steps drifts by a frame within half a minute.
+    double elapsed_ = 0.0;
     bool firstTick_ = true;
 };
 

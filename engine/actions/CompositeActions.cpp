@@ -40,12 +40,12 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     retainAll(actions_, actions);
-    float total = 0.f;
+    double total = 0.0;
     for (FiniteTimeAction* a : actions_) {
         offsets_.push_back(total);
         total += a->getDuration();
     }
-    return initWithDuration(total);
+    return initWithDuration(static_cast<float>(total));
 }
 
 Sequence::~Sequence() {
@@ -55,7 +55,7 @@ Sequence::~Sequence() {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
-    carry_ = 0.f;
+    carry_ = 0.0;
     started_ = false;
 }
 
@@ -66,13 +66,13 @@ void Sequence::step(float dt) {
         if (!started_) {
             child->startWithTarget(target_);
             started_ = true;
-            carry_ = 0.f;
+            carry_ = 0.0;
         }
         // carry_ is how much of its slot the current child has been fed so far.
-        const float local = elapsed_ - offsets_[current_];
-        const float feed = local - carry_;
+        const double local = elapsed_ - offsets_[current_];
+        const double feed = local - carry_;
         carry_ = local;
-        child->step(feed);
+        child->step(static_cast<float>(feed));
         if (!target_ || !child->isDone())
             return;  // stopped from inside the child, or the child goes on next step
         child->stop();
@@ -82,7 +82,7 @@ void Sequence::step(float dt) {
 }
 
 void Sequence::update(float t) {
-    step(t * duration_ - elapsed_);
+    step(static_cast<float>(double(t) * duration_ - elapsed_));
 }
 
 bool Sequence::isDone() const {
@@ -141,7 +141,7 @@ void Spawn::step(float dt) {
 }
 
 void Spawn::update(float t) {
-    step(t * duration_ - elapsed_);
+    step(static_cast<float>(double(t) * duration_ - elapsed_));
 }
 
 bool Spawn::isDone() const {
@@ -179,7 +179,7 @@ void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     done_ = 0;
     innerRunning_ = false;
-    innerFed_ = 0.f;
+    innerFed_ = 0.0;
 }
 
 void Repeat::step(float dt) {
@@ -188,12 +188,12 @@ void Repeat::step(float dt) {
         if (!innerRunning_) {
             inner_->startWithTarget(target_);
             innerRunning_ = true;
-            innerFed_ = 0.f;
+            innerFed_ = 0.0;
         }
-        const float local = elapsed_ - float(done_) * inner_->getDuration();
-        const float feed = local - innerFed_;
+        const double local = elapsed_ - double(done_) * inner_->getDuration();
+        const double feed = local - innerFed_;
         innerFed_ = local;
-        inner_->step(feed);
+        inner_->step(static_cast<float>(feed));
         if (!target_ || !inner_->isDone())
             return;
         inner_->stop();
@@ -203,7 +203,7 @@ void Repeat::step(float dt) {
 }
 
 void Repeat::update(float t) {
-    step(t * duration_ - elapsed_);
+    step(static_cast<float>(double(t) * duration_ - elapsed_));
 }
 
 bool Repeat::isDone() const {
@@ -239,21 +239,22 @@ RepeatForever::~RepeatForever() {
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
-    cycleTime_ = 0.f;
+    cycleTime_ = cycleFed_ = 0.0;
 }
 
 void RepeatForever::step(float dt) {
     cycleTime_ += dt;
-    float fed = inner_->getElapsed();
     for (unsigned cycles = 0; target_ && cycles < kMaxCyclesPerStep; ++cycles) {
-        inner_->step(cycleTime_ - fed);
+        const double feed = cycleTime_ - cycleFed_;
+        cycleFed_ = cycleTime_;
+        inner_->step(static_cast<float>(feed));
         if (!target_ || !inner_->isDone())
             return;
         inner_->stop();
         // Each cycle starts the inner action afresh (a move-by goes on from where it ended).
         cycleTime_ -= inner_->getDuration();
         inner_->startWithTarget(target_);
-        fed = 0.f;
+        cycleFed_ = 0.0;
         if (inner_->getDuration() <= 0.f)
             return;  // a cycle without duration runs once a step
     }

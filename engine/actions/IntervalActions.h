@@ -157,9 +157,9 @@ public:
 
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<float> offsets_;              // start of each child's slot
+    std::vector<double> offsets_;             // start of each child's slot
     size_t current_ = 0;
-    float carry_ = 0.f;     // time fed to the current child so far
+    double carry_ = 0.0;    // time fed to the current child so far
     bool started_ = false;  // the current child has been started
 };
 
@@ -198,7 +198,7 @@ private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 1, done_ = 0;
     bool innerRunning_ = false;
-    float innerFed_ = 0.f;  // time fed to the current cycle so far
+    double innerFed_ = 0.0;  // time fed to the current cycle so far
 };
 
 class RepeatForever : public Action {
@@ -213,7 +213,8 @@ public:
 
 private:
     ActionInterval* inner_ = nullptr;  // retained
-    float cycleTime_ = 0.f;            // time into the current cycle
+    double cycleTime_ = 0.0;           // time into the current cycle
+    double cycleFed_ = 0.0;            // of which fed to the inner action
 };
 
 }  // namespace engine

@@ -35,6 +35,13 @@ TEST_F(ActionsComposite, SequenceRunsCallbacksOnTheStepTheirPredecessorEnds) {
     EXPECT_EQ(node_->getNumberOfRunningActions(), 0);
 }
 
+TEST_F(ActionsComposite, LongSequencesStayOnTheirFrames) {
+    node_->runAction(Sequence::create({DelayTime::create(100.f), mark(), DelayTime::create(200.f),
+                                       Repeat::create(DelayTime::create(0.1f), 600), mark()}));
+    run(24000);
+    EXPECT_EQ(marks_, (std::vector<int>{6000, 21600}));
+}
+
 TEST_F(ActionsComposite, SequenceCarriesLeftoverTimeIntoTheNextChild) {
     // The first move ends half way through step 2; the rest of that step moves up.
     node_->runAction(

@@ -18,7 +18,7 @@ class ActionsInterval : public NodeCase {
 protected:
     // The step (1-based) on which the node's last action finishes.
     int stepsToFinish() {
-        return stepsUntil([&] { return node_->getNumberOfRunningActions() == 0; });
+        return stepsUntil([&] { return node_->getNumberOfRunningActions() == 0; }, 20000);
     }
 };
 
@@ -26,8 +26,9 @@ TEST_F(ActionsInterval, DurationsEndOnTheirExactStep) {
     const struct {
         float seconds;
         int step;
-    } cases[] = {{0.3f, 18},  {0.1f, 6},       {0.5f, 30}, {1.f, 60},
-                 {2.5f, 150}, {1.f / 60.f, 1}, {0.f, 1},   {0.02f, 2}};
+    } cases[] = {{0.3f, 18},   {0.1f, 6},       {0.5f, 30},    {1.f, 60},
+                 {2.5f, 150},  {1.f / 60.f, 1}, {0.f, 1},      {0.02f, 2},
+                 {30.f, 1800}, {100.f, 6000},   {300.f, 18000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         node_->setPosition(0, 0);
