@@ -33,7 +33,7 @@ bool DemoLayer::init() {
 
     const float mx = float(g_nMargin_x), my = float(g_nMargin_y);
     UiSprite("Default.png", {0.f, 0.f}, {mx, my}, 0, this, 0, true);
-    UiLabel("Vardelune", kFont, 40.f, engine::Color3B::WHITE, {0.5f, 0.5f},
+    UiLabel("Factory demo", kFont, 40.f, engine::Color3B::WHITE, {0.5f, 0.5f},
             {480.f + mx, 590.f + my}, 0, this, 2, true);
     corner_ = UiSprite("mainBtn.png", {0.f, 0.f}, {120.f + mx, 120.f + my}, 0, this, 1, true);
     centre_ = UiSprite("replayBtn.png", {0.5f, 0.5f}, {720.f + mx, 200.f + my}, 0, this, 1, true);
@@ -41,7 +41,7 @@ bool DemoLayer::init() {
     centre_->setScale(0.5f);
     hidden_ = UiSprite("nextBtn.png", {0.5f, 0.5f}, {480.f + mx, 440.f + my}, 0, this, 1, false);
     status_ = UiLabel("Touch a button", kFont, 28.f, engine::Color3B::YELLOW, {0.5f, 0.5f},
-                      {480.f + mx, 320.f + my}, 0, this, 2, true);
+                      {480.f + mx, 235.f + my}, 0, this, 2, true);
     count_ = UiLabel("0", "font1.fnt", 0.f, {1.f, 1.f}, {940.f + mx, 620.f + my}, 0, this, 2, true);
     return true;
 }

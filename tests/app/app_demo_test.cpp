@@ -27,7 +27,7 @@ protected:
     std::string status() const {
         for (engine::Node* n : driver_.findAllByType("Label")) {
             auto* l = static_cast<engine::Label*>(n);
-            if (!l->isBitmapFont() && l->getString() != "Vardelune")
+            if (!l->isBitmapFont() && l->getString() != "Factory demo")
                 return l->getString();
         }
         return {};
