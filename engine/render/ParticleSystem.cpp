@@ -87,9 +87,13 @@ private:
     plist_t dict_;
 };
 
+// Each channel into 0..1 (NaN reads as 0).
+float unit(float v) {
+    return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
+}
+
 Color4F clampColour(Color4F c) {
-    return {std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f),
-            std::clamp(c.a, 0.f, 1.f)};
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
 }
 
 // A soft white dot for descriptions that name no picture.

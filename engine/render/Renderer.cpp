@@ -27,12 +27,17 @@ SDL_BlendMode toSdl(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// 0..1 to 0..255; NaN reads as 0.
+float unit(float v) {
+    return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
+}
+
 uint8_t channel(float v) {
-    return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    return uint8_t(unit(v) * 255.f + 0.5f);
 }
 
 uint8_t combineAlpha(float a, uint8_t opacity) {
-    return uint8_t(std::clamp(a, 0.f, 1.f) * float(opacity) + 0.5f);
+    return uint8_t(unit(a) * float(opacity) + 0.5f);
 }
 
 // Two triangles over the corners (top-left, top-right, bottom-right, bottom-left) in pixels.
@@ -97,7 +102,8 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
 
     const float lu = std::hypot(eu.x, eu.y);
     const float lv = std::hypot(ev.x, ev.y);
-    if (lu < kAxisEpsilon || lv < kAxisEpsilon)
+    // A zero scale draws nothing; a broken transform (NaN, infinity) must not reach SDL.
+    if (!(lu >= kAxisEpsilon && lv >= kAxisEpsilon) || !std::isfinite(lu + lv + o.x + o.y))
         return;
 
     SDL_SetTextureBlendMode(tex, toSdl(blend));
@@ -162,6 +168,8 @@ void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const Affine
         return;
     const Vec2 p[4] = {toPixel(m.apply(origin)), toPixel(m.apply(Vec2(dest.x, origin.y))),
                        toPixel(m.apply(dest)), toPixel(m.apply(Vec2(origin.x, dest.y)))};
+    if (!std::isfinite(p[0].x + p[0].y + p[1].x + p[1].y + p[2].x + p[2].y + p[3].x + p[3].y))
+        return;
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), alpha};
     const bool axisAligned =
         std::fabs(p[0].y - p[1].y) < kAxisEpsilon && std::fabs(p[0].x - p[3].x) < kAxisEpsilon;
@@ -186,6 +194,8 @@ void Renderer::drawLine(Vec2 from, Vec2 to, Color4F color, const AffineTransform
     if (alpha == 0)
         return;
     const Vec2 a = toPixel(m.apply(from)), b = toPixel(m.apply(to));
+    if (!std::isfinite(a.x + a.y + b.x + b.y))
+        return;
     SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, channel(color.r), channel(color.g), channel(color.b), alpha);
     SDL_RenderDrawLineF(sdl_, a.x, a.y, b.x, b.y);

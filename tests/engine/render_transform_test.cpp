@@ -1,4 +1,6 @@
 // Node transforms as the player sees them: pixel probes on offscreen renders.
+#include <limits>
+
 #include "engine/render/Sprite.h"
 #include "render_fixture.h"
 
@@ -154,6 +156,30 @@ TEST_F(TransformRender, ScaleGrowsAroundTheAnchor) {
     render(root_);
     expectRect(100, 100, 140, 130, kRed);
     EXPECT_EQ(view_->renderer().stats().copies, 1u);
+}
+
+TEST_F(TransformRender, DegenerateTransformsDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::function<void(Sprite*)> cases[] = {
+        [](Sprite* s) { s->setScale(0.f); },
+        [](Sprite* s) { s->setScaleY(0.f); },
+        [nan](Sprite* s) { s->setRotation(nan); },
+        [nan](Sprite* s) { s->setScaleX(nan); },
+        [inf](Sprite* s) { s->setPosition(inf, 100.f); },
+        [](Sprite* s) { s->setPosition(2000.f, 100.f); },  // off the canvas
+    };
+    for (const auto& apply : cases) {
+        root_->removeAllChildren();
+        Sprite* s = Sprite::create("red.png");
+        s->setPosition(100, 100);
+        apply(s);
+        root_->addChild(s);
+        render(root_);
+        const engine::QuadStats stats = view_->renderer().stats();
+        EXPECT_EQ(stats.copies + stats.rotatedCopies + stats.geometry, 0u);
+        EXPECT_FALSE(shows(100, 100, kRed));
+    }
 }
 
 TEST_F(TransformRender, SkewFromARotatedParentUsesGeometry) {
