@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core_fixture.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/View.h"
@@ -163,6 +165,45 @@ TEST_F(CoreDirector, ResetGoesBackToAJustStartedEngine) {
     EXPECT_FALSE(director()->isPaused());
     EXPECT_EQ(director()->getEventDispatcher()->listenerCount(), 0u);
     EXPECT_EQ(AutoreleasePool::pendingCount(), 0);
+}
+
+TEST_F(CoreDirector, ScenesAndLayersCoverTheCanvasFromTheOrigin) {
+    for (Node* n : {static_cast<Node*>(Scene::create()), static_cast<Node*>(Layer::create())}) {
+        EXPECT_EQ(n->getContentSize(), Size(960, 640));
+        EXPECT_EQ(n->getAnchorPoint(), Vec2(0, 0));
+        EXPECT_EQ(n->getBoundingBox(), Rect(0, 0, 960, 640));
+    }
+}
+
+// Pushes another scene the moment it enters, like a splash that moves straight on.
+class SplashScene : public Scene {
+public:
+    static SplashScene* create(Scene* next) {
+        auto* s = new SplashScene();
+        s->init();
+        s->next_ = next;
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        if (next_)
+            Director::getInstance()->pushScene(std::exchange(next_, nullptr));
+    }
+
+private:
+    Scene* next_ = nullptr;
+};
+
+TEST_F(CoreDirector, StackChangesMadeWhileEnteringSettleInTheSameStep) {
+    ProbeScene* title = ProbeScene::create();
+    SplashScene* splash = SplashScene::create(title);
+    director()->runWithScene(splash);
+    steps(1);
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+    EXPECT_FALSE(splash->isRunning());
+    EXPECT_TRUE(title->isRunning());
+    EXPECT_EQ(title->ticks, 1);
 }
 
 class FixedView : public View {
