@@ -1,0 +1,192 @@
+// The desktop frame loop, on SDL's dummy video driver (no display needed): mouse to touch in
+// design units, the back key, background and foreground once per change, typed text, quitting.
+
+#include "engine/backend/sdl/WindowLoop.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+
+#include "engine/app/Application.h"
+#include "engine/backend/sdl/Window.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/TextField.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+class RecordingApp final : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        scene = engine::Scene::create();
+        layer = engine::Layer::create();
+        scene->addChild(layer);
+        engine::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { events.push_back("background"); }
+    void applicationWillEnterForeground() override { events.push_back("foreground"); }
+    engine::Scene* scene = nullptr;
+    engine::Layer* layer = nullptr;
+    std::vector<std::string> events;
+};
+
+class WindowLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine::Director::reset();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        engine::WindowOptions o;
+        o.width = 1920;
+        o.height = 1280;
+        o.vsync = false;
+        o.forceSoftware = true;
+        window_ = std::make_unique<engine::Window>(o);
+        ASSERT_TRUE(window_->isValid());
+        loop_ = std::make_unique<engine::WindowLoop>(*window_, app_);
+        ASSERT_TRUE(loop_->launch());
+        engine::Director::getInstance()->stepFrame();
+        listen();
+    }
+    void TearDown() override {
+        loop_.reset();
+        engine::Director::reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::TextureCache::getInstance()->setRenderer(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
+        window_.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+
+    void listen() {
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        auto* touch = engine::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            note("down", t);
+            return true;
+        };
+        touch->onTouchMoved = [this](engine::Touch* t, engine::Event*) { note("move", t); };
+        touch->onTouchEnded = [this](engine::Touch* t, engine::Event*) { note("up", t); };
+        touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+            seen_.push_back("cancel");
+        };
+        events->addEventListenerWithSceneGraphPriority(touch, app_.layer);
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](engine::KeyCode k, engine::Event*) {
+            seen_.push_back("press " + std::to_string(int(k)));
+        };
+        keys->onKeyReleased = [this](engine::KeyCode k, engine::Event*) {
+            seen_.push_back("release " + std::to_string(int(k)));
+        };
+        events->addEventListenerWithSceneGraphPriority(keys, app_.layer);
+    }
+    void note(const char* what, engine::Touch* t) {
+        std::ostringstream s;
+        s << what << " " << t->getLocation().x << " " << t->getLocation().y;
+        seen_.push_back(s.str());
+    }
+
+    static SDL_Event mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        return e;
+    }
+    static SDL_Event windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    RecordingApp app_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::WindowLoop> loop_;
+    std::vector<std::string> seen_;
+};
+
+TEST_F(WindowLoopTest, TheMouseDrivesTouchInDesignUnits) {
+    // The window is twice the canvas: pixel (960, 640) from the top-left is canvas (480, 320).
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 10, 10));  // no button held: nothing
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 960, 640));
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 0, 1280));
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 1920, 0));
+    EXPECT_EQ(seen_, (std::vector<std::string>{"down 480 320", "move 0 0", "up 960 640"}));
+}
+
+TEST_F(WindowLoopTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        loop_->handleEvent(key(SDL_KEYDOWN, k));
+        loop_->handleEvent(key(SDL_KEYUP, k));
+    }
+    EXPECT_EQ(seen_, (std::vector<std::string>{"press 6", "release 6", "press 6", "release 6"}));
+}
+
+TEST_F(WindowLoopTest, BackgroundAndForegroundOnceForEachChange) {
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // at start: no change
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(loop_->inBackground());
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(app_.events, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(seen_.back(), "cancel");  // a held touch does not outlive the focus
+}
+
+TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
+    engine::TextField* field =
+        engine::TextField::create("", "NotoSansKR-Medium.otf", 20.f, {200.f, 40.f});
+    app_.layer->addChild(field);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "용사a", sizeof text.text.text);
+    loop_->handleEvent(text);  // no focus yet
+    EXPECT_EQ(field->getString(), "");
+    field->attachWithIME();
+    loop_->handleEvent(text);
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(field->getString(), "용사");
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(WindowLoopTest, QuitsOnCloseAndWhenTheDirectorEnds) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    loop_->handleEvent(quit);
+    EXPECT_TRUE(loop_->quitRequested());
+
+    engine::WindowLoop second(*window_, app_);
+    int steps = 0;
+    app_.layer->schedule(
+        [&steps](float) {
+            if (++steps == 3)
+                engine::Director::getInstance()->end();
+        },
+        "end");
+    EXPECT_EQ(second.run(), 0);
+    EXPECT_EQ(steps, 3);
+}
+
+}  // namespace
