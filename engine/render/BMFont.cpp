@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"
@@ -200,8 +201,12 @@ std::shared_ptr<BMFont> BMFont::load(const std::string& fntFile) {
     }
     auto font = std::make_shared<BMFont>();
     font->data_ = std::move(*data);
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    // Absolute, so the page is found as it is and not looked up again in the search paths
+    // (the resource root may be given relative to the working directory).
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::string dir =
+        (error ? std::filesystem::path(path) : absolute).parent_path().string() + "/";
     for (const std::string& page : font->data_.pages)
         font->pagePaths_.push_back(page.empty() ? std::string() : dir + page);
     cache[fntFile] = font;

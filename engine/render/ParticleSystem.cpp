@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -214,9 +215,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                      path.empty() ? "not found" : "unreadable", plistFile.c_str());
         return false;
     }
-    const size_t slash = path.find_last_of('/');
-    return initWithConfig(config,
-                          slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+    // Absolute, so a picture beside the description is used as it is.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return initWithConfig(
+        config, (error ? std::filesystem::path(path) : absolute).parent_path().string() + "/");
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& directory) {

@@ -192,6 +192,18 @@ TEST_F(LabelRender, BitmapGlyphsLandWhereTheFontPlacesThem) {
     EXPECT_TRUE(near(at(104, 108), kRed));
 }
 
+TEST_F(LabelRender, PagesAreFoundWithARelativeResourceRoot) {
+    const std::string relative =
+        std::filesystem::relative(dir_, std::filesystem::current_path()).string();
+    engine::FileUtils::getInstance()->setResourceRoot(relative);
+    testing::internal::CaptureStderr();
+    Label* l = bitmap("A");
+    root_->addChild(l);
+    render(root_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(near(at(104, 108), kWhite));
+}
+
 TEST_F(LabelRender, OutlineFontRendersKorean) {
     Label* l = Label::createWithTTF("안녕하세요 바르델룬", kKoreanFont, 32.f);
     ASSERT_NE(l, nullptr);

@@ -63,6 +63,15 @@ TEST_F(ParticleRender, ReadsTheDescription) {
     EXPECT_EQ(p->getPictureName().substr(p->getPictureName().size() - 9), "spark.png");
 }
 
+TEST_F(ParticleRender, FindsItsPictureWithARelativeResourceRoot) {
+    engine::FileUtils::getInstance()->setResourceRoot(
+        std::filesystem::relative(dir_, std::filesystem::current_path()).string());
+    ParticleSystem* p = ParticleSystem::create("vdtest_particle.plist");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_FALSE(p->getTexture()->isPlaceholder());
+}
+
 TEST_F(ParticleRender, BadDescriptionsGiveNoSystem) {
     {
         std::ofstream(dir_ + "/garbage.plist") << "<plist><dict><key>x</key>";
