@@ -66,10 +66,9 @@ SoldierFile SoldierFile::load() {
 }
 
 SoldierRecord SoldierFile::newPlayerSlot(int index) {
-    static const PArray kNewPlayer = newplayer::soldiers();
     if (index < 0 || index >= kSlots)
         return {};
-    return SoldierRecord::fromPValue(kNewPlayer[size_t(index)], SoldierRecord());
+    return SoldierRecord::fromPValue(newplayer::soldiers()[size_t(index)], SoldierRecord());
 }
 
 SoldierRecord SoldierFile::slot(int index) const {
