@@ -1,6 +1,7 @@
 #include "engine/platform/TextField.h"
 
 #include "engine/platform/PlatformLog.h"
+#include "engine/platform/Utf8.h"
 #include "engine/render/Label.h"
 
 namespace engine {
@@ -12,40 +13,6 @@ TextField*& focusedField() {
     return field;
 }
 
-// Length of the valid UTF-8 sequence at s[i] (0 when invalid) and its code point.
-size_t decode(const std::string& s, size_t i, uint32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t n;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    if ((b0 & 0xE0) == 0xC0) {
-        n = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4;
-        cp = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
 constexpr Color4B kPlaceholderColor{170, 170, 170, 255};
 
 }  // namespace
@@ -53,8 +20,7 @@ constexpr Color4B kPlaceholderColor{170, 170, 170, 255};
 size_t utf8Length(const std::string& s) {
     size_t count = 0;
     for (size_t i = 0; i < s.size(); ++count) {
-        uint32_t cp;
-        const size_t n = decode(s, i, cp);
+        const size_t n = utf8SequenceLength(s, i);
         i += n ? n : 1;
     }
     return count;
@@ -125,7 +91,7 @@ void TextField::insertText(const std::string& utf8) {
     size_t length = utf8Length(text_);
     for (size_t i = 0; i < utf8.size();) {
         uint32_t cp = 0;
-        const size_t n = decode(utf8, i, cp);
+        const size_t n = utf8SequenceLength(utf8, i, &cp);
         if (n == 0) {
             ++i;  // a stray byte is dropped, the rest of the text still counts
             continue;
