@@ -171,9 +171,10 @@ void deliver(EventListener* l, Fn&& fn) {
 }  // namespace
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 viewPoint) {
+    // A touch that begins again lost its end: its listeners hear it was cancelled.
+    dispatchTouchCancelled(id);
     Impl::ActiveTouch active;
     active.touch = std::make_shared<Touch>(id, viewPoint);
-    impl_->touches.erase(id);  // a lost end: start over
     Event event(Event::Type::Touch);
     for (RefPtr<EventListener>& l : impl_->deliverable(EventListener::Type::TouchOneByOne)) {
         auto* t = static_cast<TouchListener*>(l.get());

@@ -127,6 +127,10 @@ TEST_F(EventsDispatch, UnclaimedAndDisabledListenersGetNoFollowUp) {
     dispatcher()->dispatchTouchCancelled(1);
     dispatcher()->dispatchTouchEnded(1, {5, 5});  // already over
     EXPECT_EQ(log_, "claim:b plain:b claim:c ");
+    log_.clear();
+    dispatcher()->dispatchTouchBegan(2, {5, 5});
+    dispatcher()->dispatchTouchBegan(2, {6, 6});  // the end of the first was lost
+    EXPECT_EQ(log_, "claim:b plain:b claim:c claim:b plain:b ");
     dispatcher()->removeEventListener(claim);
     EXPECT_FALSE(claim->isRegistered());
 }
