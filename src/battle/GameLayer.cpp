@@ -430,7 +430,7 @@ void GameLayer::onExit() {
     unschedule("tickResume");
     unschedule("tickGamePlay");
     hide_banner_Game();
-    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    engine::Director::getInstance()->purgeCachedData();
     if (g_pGameLayer == this)
         g_pGameLayer = nullptr;
     engine::Layer::onExit();

@@ -10,6 +10,7 @@
 #include "engine/event/Touch.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
+#include "quest/QuestFiles.h"
 
 engine::Scene* PanelStandIn::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -116,6 +117,10 @@ void PanelStandIn::press(const std::string& button) {
         return;
     battle_ = nullptr;  // one press hands control back once
     auto* director = engine::Director::getInstance();
+    // Leaving by main menu, replay or next counts the battle's kills for the daily quests.
+    if (button == "Main" || button == "Replay" || button == "Next")
+        quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
+                                      battle->return_dailyQuest_5());
     if (button == "Main") {
         battle->goBackMenu();
     } else if (button == "Replay") {

@@ -69,6 +69,9 @@ protected:
             driver_->frames(1);
             digests.push_back(digest());
         }
+        // A whole battle: the script plays it to its end.
+        EXPECT_NE(P::battleState(b()), GameLayer::kPlaying);
+        EXPECT_NE(panel(), nullptr);
         TearDown();
         return digests;
     }
