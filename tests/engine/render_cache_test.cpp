@@ -161,6 +161,24 @@ TEST_F(CacheRender, PurgesDropOnlyWhatNothingElseHolds) {
     EXPECT_EQ(textures->size(), 0u);
 }
 
+TEST_F(CacheRender, BatchNodesHoldTheirPictureAndDrawTheirChildren) {
+    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create("sheet.png");
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->getCapacity(), 29);
+    EXPECT_EQ(engine::SpriteBatchNode::create("sheet.png", 5)->getCapacity(), 5);
+    ASSERT_NE(batch->getTexture(), nullptr);
+    EXPECT_EQ(batch->getTexture(), TextureCache::getInstance()->getTextureForKey("sheet.png"));
+    Sprite* cell = Sprite::createWithTexture(batch->getTexture(), Rect(20, 20, 20, 20));
+    cell->setPosition(300, 300);
+    batch->addChild(cell);
+    root_->addChild(batch);
+    engine::AutoreleasePool::drain();
+    TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance()->size(), 1u);  // the batch keeps its picture
+    render(root_);
+    EXPECT_TRUE(near(at(300, 300), kWhite));
+}
+
 TEST_F(CacheRender, PicturesLoadedBeforeARendererExistsStillDraw) {
     TextureCache::getInstance()->setRenderer(nullptr);
     Sprite* s = Sprite::create("sheet.png");

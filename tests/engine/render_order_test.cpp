@@ -140,6 +140,7 @@ TEST_F(OrderRender, FilledRectanglesAndColourLayers) {
     shapes->setPosition(100, 100);
     shapes->drawSolidRect(Vec2(0, 0), Vec2(50, 20), engine::Color4F{1, 0, 0, 1});
     shapes->drawSolidRect(Vec2(100, 0), Vec2(150, 20), engine::Color4F{1, 1, 1, 0.5f});
+    shapes->drawLine(Vec2(0, 100.5f), Vec2(200, 100.5f), engine::Color4F{0, 1, 0, 1});
     root_->addChild(shapes);
     render(root_);
     EXPECT_TRUE(near(at(0, 0), kBlue));
@@ -148,6 +149,11 @@ TEST_F(OrderRender, FilledRectanglesAndColourLayers) {
     EXPECT_TRUE(near(at(149, 119), kRed));
     EXPECT_TRUE(near(at(150, 100), kBlue));
     EXPECT_TRUE(near(at(225, 110), engine::Color4B{128, 128, 255, 255}));
+    EXPECT_TRUE(near(at(200, 200), kGreen));  // the line, in the node's space
+    EXPECT_TRUE(near(at(200, 202), kBlue));
+    shapes->clear();
+    render(root_);
+    EXPECT_TRUE(near(at(100, 100), kBlue));
 
     // A layer's colour alpha is its opacity, so it dims what is below it.
     root_->removeAllChildren();
