@@ -43,7 +43,8 @@ public:
     // One fixed logic step: apply pending stack changes, run the scheduler and the actions
     // (unless paused), then drain the autorelease pool. dt is always the animation interval.
     void stepFrame();
-    // Draws the running scene (and scenes kept visible below panels: see isSceneDrawn).
+    // Draws the scene on top of the stack, then its nodes with a global z-order (lowest first).
+    // Covered scenes are not drawn: a panel scene paints its own background. The caller clears.
     void drawFrame(Renderer& renderer);
     uint64_t getFrameCount() const { return frameCount_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
