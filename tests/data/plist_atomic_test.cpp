@@ -289,3 +289,18 @@ TEST_F(AtomicSave, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
     std::printf("%d kills, %d in the middle of a save, %d versions saved\n", kKills, midSave, last);
 }
+
+TEST_F(AtomicSave, AnUnreadableFileThatCannotBeMovedAsideIsLeftAlone) {
+    writeRaw("USER.plist", "<plist><array><string>12");
+    FaultyOps ops;
+    ops.failing = Call::Rename;
+    ops.nth = 1;
+    ops.error = EACCES;
+    setFileOps(&ops);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadPList("USER.plist"), PArray{});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot move"), std::string::npos) << err;
+    EXPECT_EQ(readRaw("USER.plist"), "<plist><array><string>12");
+    EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
+}

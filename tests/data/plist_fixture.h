@@ -51,7 +51,7 @@ protected:
 };
 
 // {"a", "b"} as a nested array element.
-inline PValue strings(std::initializer_list<const char*> items) {
+inline PValue stringArray(std::initializer_list<const char*> items) {
     std::vector<PValue> values;
     for (const char* s : items)
         values.emplace_back(s);
@@ -65,6 +65,6 @@ inline PArray realisticUserFile(int variant = 0) {
         user.emplace_back(format_string("%d", i * 37 + variant));
     user.emplace_back("Kim");
     for (int r = 0; r < 5; ++r)
-        user.push_back(strings({"1", "12", "300", "8", "1500", "3", "0", "1"}));
+        user.push_back(stringArray({"1", "12", "300", "8", "1500", "3", "0", "1"}));
     return user;
 }

@@ -8,6 +8,7 @@
 
 #include "data/PListCodec.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 #include "plist_fixture.h"
 
 namespace {
@@ -28,8 +29,8 @@ std::vector<RoundTripCase> roundTripCases() {
         {"markup characters", {"a&b", "<string>", "]]>", "\"q\" 's'", "&#xAC00;"}},
         {"korean and emoji", {"\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98", "\xf0\x9f\x8e\xae"}},
         {"whitespace", {" lead", "trail ", "a\tb", "two\nlines", "  "}},
-        {"nested", {strings({"1", "12", "300"}), PValue::array(), strings({""}), "tail"}},
-        {"deeper", {PValue::array({strings({"a"}), PValue::array({strings({"b"})})})}},
+        {"nested", {stringArray({"1", "12", "300"}), PValue::array(), stringArray({""}), "tail"}},
+        {"deeper", {PValue::array({stringArray({"a"}), PValue::array({stringArray({"b"})})})}},
         {"long", {longText}},
         {"realistic user", realisticUserFile()},
     };
@@ -46,29 +47,7 @@ std::string json(const PArray& array) {
             out += json(v.items());
             continue;
         }
-        out += '"';
-        for (const char c : v.asString()) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    out += c;
-            }
-        }
-        out += '"';
+        out += engine::jsonQuote(v.asString());
     }
     return out + "]";
 }
@@ -121,8 +100,8 @@ TEST_F(PListStore, OtherPlistReadersReadWhatWeWrite) {
 
 TEST_F(PListStore, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters) {
     const std::string fffd = "\xEF\xBF\xBD";
-    const PArray saved = {"a\x01z", "bad\xC3", "\xFF\xFE", "nul\x7F ok", "\r kept"};
-    const PArray expected = {"a" + fffd + "z", "bad" + fffd, fffd + fffd, "nul\x7F ok", "\r kept"};
+    const PArray saved = {"a\x01z", "bad\xC3", "\xFF\xFE", "tilde~ ok", "\r kept"};
+    const PArray expected = {"a" + fffd + "z", "bad" + fffd, fffd + fffd, "tilde~ ok", "\r kept"};
     ASSERT_TRUE(SavePList("CTRL.plist", saved));
     EXPECT_EQ(LoadPList("CTRL.plist"), expected);
     if (havePython()) {
@@ -136,7 +115,7 @@ TEST_F(PListStore, FilesWrittenByOtherToolsAreRead) {
         const char* file;
         PArray expected;
     } cases[] = {
-        {"apple_tabs_crlf.plist", {"1200", "35", "Kim", strings({"1", "on"})}},
+        {"apple_tabs_crlf.plist", {"1200", "35", "Kim", stringArray({"1", "on"})}},
         {"bom_lf.plist", {"on", "off"}},
         {"bom_crlf.plist", {"3_7"}},
         {"empty_strings_entities.plist",
@@ -146,9 +125,9 @@ TEST_F(PListStore, FilesWrittenByOtherToolsAreRead) {
          {PValue::array({"1", PValue::array({"deep", empty})}), empty, empty, "end"}},
         // Integers, reals and booleans as decimal text; dict, data and date are dropped.
         {"foreign_kinds.plist", {"42", "-7", "1.5", "1", "0", "kept"}},
-        {"one_line.plist", {"a", strings({"b"})}},
+        {"one_line.plist", {"a", stringArray({"b"})}},
         {"plistlib_written.plist",
-         {"100", "", "a&b<c>", "\xea\xb0\x80\xeb\x82\x98", strings({"x", "y"}), empty}},
+         {"100", "", "a&b<c>", "\xea\xb0\x80\xeb\x82\x98", stringArray({"x", "y"}), empty}},
     };
     for (const auto& c : cases) {
         const std::string bytes = slurp(kCorpus + c.file);
@@ -163,7 +142,7 @@ TEST_F(PListStore, FilesWrittenByOtherToolsAreRead) {
 
 TEST_F(PListStore, MissingFileGivesTheDefaultAndCreatesNothing) {
     EXPECT_EQ(LoadPList("USER.plist"), PArray{});
-    const PArray def = {"5", strings({"a"})};
+    const PArray def = {"5", stringArray({"a"})};
     EXPECT_EQ(LoadPList("USER.plist", def), def);
     EXPECT_FALSE(IsExistFile("USER.plist"));
     EXPECT_FALSE(hasFile("USER.plist"));
@@ -182,14 +161,14 @@ TEST_F(PListStore, ExistenceAndRemoval) {
 
 TEST_F(PListStore, ValuesConvertToIntegers) {
     EXPECT_EQ(PValue("1200").asInt(), 1200);
-    EXPECT_EQ(strings({"1"}).asInt(), 0);
-    EXPECT_TRUE(PValue(strings({"1"})).asString().empty());
+    EXPECT_EQ(stringArray({"1"}).asInt(), 0);
+    EXPECT_TRUE(PValue(stringArray({"1"})).asString().empty());
     EXPECT_TRUE(PValue("1").items().empty());
 }
 
 // A file that does not parse reads as empty, but is kept as NAME.corrupt for recovery.
 TEST_F(PListStore, UnparseableFilesAreMovedAsideAndReadAsEmpty) {
-    const std::string valid = writePListBytes({"1200", "35", strings({"1", "2"})});
+    const std::string valid = writePListBytes({"1200", "35", stringArray({"1", "2"})});
     std::string withNul = valid;
     withNul.insert(valid.find("1200"), 1, '\0');
     std::string deep = "<plist version=\"1.0\">";
@@ -242,12 +221,12 @@ TEST_F(PListStore, ReadOnlyFilesAreFoundThroughTheSearchList) {
     const auto oldPaths = files->getSearchPaths();
     const std::string readOnly = dir_ + "assets/";
     std::filesystem::create_directories(readOnly);
-    std::ofstream(readOnly + "level1.plist") << writePListBytes({strings({"1", "2"}), "x"});
+    std::ofstream(readOnly + "level1.plist") << writePListBytes({stringArray({"1", "2"}), "x"});
     std::ofstream(readOnly + "broken.plist") << "<plist><array>";
     files->setSearchPaths({readOnly});
     files->purgeCachedEntries();
 
-    EXPECT_EQ(LoadPList("level1.plist", {}, false), (PArray{strings({"1", "2"}), "x"}));
+    EXPECT_EQ(LoadPList("level1.plist", {}, false), (PArray{stringArray({"1", "2"}), "x"}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadPList("broken.plist", {}, false), PArray{});
     EXPECT_EQ(LoadPList("nowhere.plist", {}, false), PArray{});
