@@ -1,11 +1,14 @@
 // Drawing and update costs on the software renderer (the headless screenshot path):
 // the same scene of N textured, rotated and scaled quads drawn through the engine and straight
-// through SDL_RenderGeometry, with the ratio printed at the end; and one logic step of 1,000
+// through SDL_RenderGeometry, with the ratio printed at the end (and, to show the engine's own
+// overhead, against the SDL call it picks, made directly); and one logic step of 1,000
 // nodes each running a sequence of eased actions.
 // Targets: engine within 1.25x of raw SDL at N = 1,000; the update under 0.5 ms.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -140,8 +143,29 @@ void BM_RawGeometryQuads(benchmark::State& state) {
     }
 }
 
+// The engine's own overhead: the same SDL call it picks for these quads, made directly.
+void BM_RawCopyExQuads(benchmark::State& state) {
+    Offscreen off;
+    const std::vector<Quad> scene = makeScene(int(state.range(0)));
+    SDL_Renderer* sdl = off.view.getSDLRenderer();
+    SDL_Texture* tex = off.texture->prepare(sdl);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const SDL_Rect src{0, 0, kQuadSize, kQuadSize};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Quad& q : scene) {
+            const float size = kQuadSize * q.scale;
+            const SDL_FRect dst{q.x - size * 0.5f, 640.f - q.y - size * 0.5f, size, size};
+            SDL_RenderCopyExF(sdl, tex, &src, &dst, double(q.rotation), nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(sdl);
+    }
+}
+
 BENCHMARK(BM_EngineQuads)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGeometryQuads)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCopyExQuads)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateEasedActions(benchmark::State& state) {
     engine::Director::reset();
@@ -178,6 +202,8 @@ BENCHMARK(BM_UpdateEasedActions)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // Prints engine time over raw SDL time for each scene size after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so logs and the closing note stay plain text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
@@ -189,6 +215,8 @@ public:
                 engine_[arg] = run.GetAdjustedRealTime();
             else if (name.rfind("BM_RawGeometryQuads", 0) == 0)
                 raw_[arg] = run.GetAdjustedRealTime();
+            else if (name.rfind("BM_RawCopyExQuads", 0) == 0)
+                copyEx_[arg] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -198,13 +226,17 @@ public:
             auto raw = raw_.find(arg);
             if (raw == raw_.end() || raw->second <= 0)
                 continue;
-            std::printf("N = %-6s engine %.2f ms, raw SDL_RenderGeometry %.2f ms, ratio %.2f\n",
+            std::printf("N = %-6s engine %.2f ms, raw SDL_RenderGeometry %.2f ms, ratio %.2f",
                         arg.c_str(), engineTime, raw->second, engineTime / raw->second);
+            if (auto copy = copyEx_.find(arg); copy != copyEx_.end() && copy->second > 0)
+                std::printf("; raw SDL_RenderCopyExF %.2f ms, ratio %.2f", copy->second,
+                            engineTime / copy->second);
+            std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, double> engine_, raw_;
+    std::map<std::string, double> engine_, raw_, copyEx_;
 };
 
 }  // namespace
