@@ -28,43 +28,39 @@ struct EventDispatcher::Impl {
 
 namespace {
 
-// Drawing order over the stacked scenes, bottom scene first: children below zero, the node,
-// the rest; nodes with a global z-order after their scene's tree. Later means nearer the eye.
-void rankTree(Node* node, std::unordered_map<const Node*, size_t>& rank, size_t& next,
-              std::vector<Node*>& topmost) {
-    if (node->getGlobalZOrder() != 0.f) {
-        topmost.push_back(node);
+using Ranks = std::unordered_map<const Node*, size_t>;
+
+// Drawing order, as the director draws: children below zero, the node, the other children;
+// nodes with a global z-order are left for the topmost pass (unless they are its root).
+void rankTree(Node* node, bool isRoot, Ranks& rank, size_t& next) {
+    if (!isRoot && node->getGlobalZOrder() != 0.f)
         return;
-    }
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        rankTree(children[i], rank, next, topmost);
+        rankTree(children[i], false, rank, next);
     rank[node] = next++;
     for (; i < children.size(); ++i)
-        rankTree(children[i], rank, next, topmost);
+        rankTree(children[i], false, rank, next);
 }
 
-void rankScene(Node* scene, std::unordered_map<const Node*, size_t>& rank, size_t& next) {
+void collectTopmost(Node* node, std::vector<Node*>& out) {
+    if (node->getGlobalZOrder() != 0.f)
+        out.push_back(node);
+    for (Node* child : node->getChildren())
+        collectTopmost(child, out);
+}
+
+// Later ranks are nearer the eye: the scene's tree, then its topmost nodes by global z-order.
+void rankScene(Node* scene, Ranks& rank, size_t& next) {
+    rankTree(scene, true, rank, next);
     std::vector<Node*> topmost;
-    rankTree(scene, rank, next, topmost);
+    collectTopmost(scene, topmost);
     std::stable_sort(topmost.begin(), topmost.end(), [](const Node* l, const Node* r) {
         return l->getGlobalZOrder() < r->getGlobalZOrder();
     });
-    // Nested topmost nodes are ranked within their topmost ancestor's subtree.
-    for (size_t i = 0; i < topmost.size(); ++i) {
-        std::vector<Node*> nested;
-        Node* n = topmost[i];
-        const std::vector<Node*>& children = n->getChildren();
-        size_t c = 0;
-        for (; c < children.size() && children[c]->getLocalZOrder() < 0; ++c)
-            rankTree(children[c], rank, next, nested);
-        rank[n] = next++;
-        for (; c < children.size(); ++c)
-            rankTree(children[c], rank, next, nested);
-        for (Node* inner : nested)
-            rank[inner] = next++;
-    }
+    for (Node* n : topmost)
+        rankTree(n, true, rank, next);
 }
 
 }  // namespace
@@ -77,7 +73,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::Impl::deliverable(
         any = any || (l->getType() == type && l->isEnabled() && !l->isPaused());
     if (!any)
         return {};
-    std::unordered_map<const Node*, size_t> rank;
+    Ranks rank;
     size_t next = 0;
     for (Scene* scene : Director::getInstance()->getSceneStack())
         rankScene(scene, rank, next);

@@ -63,8 +63,9 @@ TEST_F(EventsDispatch, TopmostIsAskedFirstAndSwallowingStopsTheTouch) {
     Node* topmost = layer(below);
     topmost->setGlobalZOrder(Node::TOPMOST_GLOBAL_Z);  // drawn last of all: asked first
     listen(topmost, "topmost", true, false);
+    listen(layer(topmost), "inner", false);  // drawn with its topmost parent, after it
     tap();
-    EXPECT_EQ(log_, "topmost:b above:b lower:b topmost:m lower:m topmost:e lower:e ");
+    EXPECT_EQ(log_, "inner:b topmost:b above:b lower:b topmost:m lower:m topmost:e lower:e ");
 }
 
 TEST_F(EventsDispatch, ACoveredSceneGetsNothingUntilUncovered) {
