@@ -208,6 +208,28 @@ TEST_F(EndTest, NextStageRaisesTopStageAndLoadsTheNextRecord) {
     EXPECT_EQ(placeholder->destination(), "Campaign map");
 }
 
+TEST_F(EndTest, NextAfterLevelTenOpensTheNextMapAndTheCampaignMap) {
+    ASSERT_TRUE(SavePList("USER.plist", newplayer::user("Tester", "1_2_3_4")));
+    std::string records;
+    for (int level = 1; level <= 10; ++level)
+        records += record(1, "1_1", 1, "1_1,1,200,5");
+    writeStage("level14.plist", records);
+    open("14_10");
+    const size_t scenes = sceneCount();
+    playUntilSeated(1);
+    untilEnd();
+    ASSERT_EQ(P::battleState(b()), GameLayer::kWon);
+    panel()->press("Next");
+    driver_->frames(2);
+    EXPECT_EQ(UserFile::load().topStage(), (StageKey{15, 1}));
+    EXPECT_EQ(sceneCount(), scenes);  // the battle gave its place to the map
+    auto* placeholder = dynamic_cast<PlaceholderScreen*>(
+        engine::Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->destination(), "Campaign map");
+    EXPECT_TRUE(engine::PlatformLog::find("messageBox").empty());
+}
+
 TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
     open("1_1");
     playUntilSeated();
