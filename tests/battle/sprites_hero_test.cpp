@@ -1,6 +1,6 @@
 // Heroes on their own: the record, the launch, the flight, the landing and the walk back.
 
-#include <gmock/gmock.h>
+#include <algorithm>
 
 #include "battle/HeroSprite.h"
 #include "engine/render/Animation.h"
@@ -112,7 +112,7 @@ TEST_F(HeroTest, PowerZeroDropsStraightDownLandsAndWalksBack) {
     EXPECT_EQ(hero->getState(), "ready");
     EXPECT_EQ(hero->getScaleX(), -1.f);
     EXPECT_EQ(hero->getRotation(), 0.f);
-    EXPECT_THAT(effects(), testing::ElementsAre("shot_1.mp3", "dropmine.mp3"));
+    EXPECT_EQ(effects(), (std::vector<std::string>{"shot_1.mp3", "dropmine.mp3"}));
 
     // Walking back: 0.02 x walk speed a frame at height 168, three times as fast with the shoe.
     driver_->frames(1);
