@@ -162,6 +162,12 @@ int main(int argc, char** argv) {
     std::string assets = cl.assets;
     if (assets.empty()) {
         assets = defaultAssets();
+        std::error_code ec;
+        if (!fs::is_directory(assets, ec))
+            std::fprintf(stderr,
+                         "vardelune: no assets at %s (build them, or pass --assets DIR); "
+                         "pictures show as placeholders\n",
+                         assets.c_str());
     } else {
         std::error_code ec;
         if (!fs::is_directory(assets, ec))
