@@ -6,6 +6,21 @@
 
 namespace engine {
 
+namespace {
+
+// Smooth stretching where it is free (GPU renderers); the software renderer keeps nearest
+// sampling, which is much faster there and leaves 1:1 screenshots unchanged.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_RendererInfo info;
+    if (texture && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_ACCELERATED))
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+}  // namespace
+
 Texture2D::Texture2D() {
     TextureCache::getInstance()->live_.insert(this);
 }
@@ -40,7 +55,7 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
     t->height_ = surface->h;
     t->file_ = file;
     if (renderer) {
-        t->texture_ = SDL_CreateTextureFromSurface(renderer, surface);
+        t->texture_ = makeTexture(renderer, surface);
         if (t->texture_)
             t->owner_ = renderer;
     }
@@ -59,7 +74,7 @@ SDL_Texture* Texture2D::prepare(SDL_Renderer* renderer) {
         return owner_ == renderer ? texture_ : nullptr;
     if (!pending_)
         return nullptr;
-    texture_ = SDL_CreateTextureFromSurface(renderer, pending_);
+    texture_ = makeTexture(renderer, pending_);
     if (!texture_)
         return nullptr;
     owner_ = renderer;
