@@ -260,7 +260,7 @@ TEST_F(AtomicSave, KilledWhileSavingLeavesTheOldOrTheNewFile) {
             for (int n = last + 1;; ++n)
                 SavePList("USER.plist", version(n));
         }
-        const long delay = 200 + static_cast<long>(random->next() % 6000);  // microseconds
+        const long delay = 200 + static_cast<long>(random->next() % 15000);  // microseconds
         const timespec pause{0, delay * 1000};
         ::nanosleep(&pause, nullptr);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -284,10 +284,11 @@ TEST_F(AtomicSave, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         }
     }
     // Many kills must have landed after some saves, or the test proves nothing.
-    EXPECT_GT(advanced, kKills / 4);
-    EXPECT_GT(midSave, 0);
+    EXPECT_GE(advanced, 20);
+    EXPECT_GE(midSave, 20);
     EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
-    std::printf("%d kills, %d in the middle of a save, %d versions saved\n", kKills, midSave, last);
+    std::printf("%d kills, %d after a new save, %d in the middle of one, %d versions\n", kKills,
+                advanced, midSave, last);
 }
 
 TEST_F(AtomicSave, AnUnreadableFileThatCannotBeMovedAsideIsLeftAlone) {
