@@ -3,7 +3,10 @@
 
 #include "engine/platform/Audio.h"
 
+#include <SDL_mixer.h>
 #include <stdlib.h>
+
+#include <filesystem>
 
 #include "platform_fixture.h"
 
@@ -135,6 +138,27 @@ TEST_F(AudioTest, MixerBackendSkipsFilesItCannotDecode) {
     EXPECT_EQ(backend->playEffect(scratch_ / "assets/effect_sound/fire.mp3", false), 0);
     backend->pauseMusic();
     backend->resumeMusic();
+    backend.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// A real mp3 of the game's assets plays as music and as an effect on the dummy device.
+TEST_F(AudioTest, MixerBackendPlaysTheGamesMp3Files) {
+    const char* env = std::getenv("VARDELUNE_ASSETS");
+    const std::string file =
+        std::string(env && *env ? env : VARDELUNE_TEST_ASSETS) + "/assets/effect_sound/fire.mp3";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "assets not built: " << file;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = engine::makeMixerAudioBackend();
+    backend->playMusic(file, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    backend->pauseMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    backend->resumeMusic();
+    EXPECT_GT(backend->playEffect(file, false), 0);
+    backend->stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
     backend.reset();
     ::unsetenv("SDL_AUDIODRIVER");
 }
