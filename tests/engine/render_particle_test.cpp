@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Scene.h"
 #include "engine/platform/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
@@ -165,6 +166,31 @@ TEST_F(ParticleRender, StopsAfterItsDurationAndCanRemoveItself) {
     q->resetSystem();
     EXPECT_TRUE(q->isActive());
     EXPECT_EQ(q->getParticleCount(), 0);
+}
+
+TEST_F(ParticleRender, RunsOnTheDirectorsStepsOnceOnStage) {
+    auto* director = engine::Director::getInstance();
+    auto* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    director->stepFrame();
+    ParticleSystem* p = ParticleSystem::create("vdtest_particle.plist");
+    p->setAutoRemoveOnFinish(true);
+    engine::RefPtr<ParticleSystem> watch(p);
+    for (int i = 0; i < 10; ++i)
+        director->stepFrame();
+    EXPECT_EQ(p->getParticleCount(), 0);  // not on stage yet: nothing moves
+    scene->addChild(p);
+    for (int i = 0; i < 10; ++i)
+        director->stepFrame();
+    EXPECT_GT(p->getParticleCount(), 0);
+    int frames = 0;
+    while (p->getParent() && frames < 600) {
+        director->stepFrame();
+        ++frames;
+    }
+    EXPECT_EQ(p->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_LT(frames, 80);
 }
 
 TEST_F(ParticleRender, RadialEmittersCircleTheirCentre) {
