@@ -105,7 +105,8 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) {
-    inner_->update(ease(t));
+    // The exponential-in curve ends at 0.999; an eased move must still land on its target.
+    inner_->update(t >= 1.f ? 1.f : ease(t));
 }
 
 #define ENGINE_DEFINE_EASE(Name, curve)         \

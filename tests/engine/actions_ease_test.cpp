@@ -114,6 +114,8 @@ TEST_F(ActionsEase, EasedActionsMoveAlongTheCurve) {
         steps(18);
         EXPECT_NEAR(n->getPositionX(), 100 * w.reference(0.3), 1e-3);
         steps(42);
+        // Every eased move lands exactly, although the exponential-in curve ends at 0.999.
+        EXPECT_FLOAT_EQ(n->getPositionX(), 100);
     }
 }
 
