@@ -24,6 +24,10 @@ SoundManager* SoundManager::sharedAudioPlayer() {
 
 void SoundManager::playAudio(const std::string& name) {
     engine::Audio* audio = engine::Audio::getInstance();
+    // The player lost its track without us (a new audio backend: a test driver, a restarted
+    // device): the name we hold no longer plays.
+    if (audio->currentMusic().empty())
+        current_.clear();
     // 1. Same first 8 characters: the track already playing goes on without a restart.
     if (std::strncmp(name.c_str(), current_.c_str(), 8) == 0)
         return;

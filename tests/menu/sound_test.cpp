@@ -103,4 +103,12 @@ TEST_F(Sound, TheMusicSingletonSetsTheEffectsVolumeWhenMade) {
     EXPECT_EQ(EffSound::sharedSoundManager(), EffSound::sharedSoundManager());
 }
 
+TEST_F(Sound, ANewAudioPlayerStartsTheTrackAgain) {
+    SoundManager* music = SoundManager::sharedAudioPlayer();
+    music->playAudio("main");
+    engine::Audio::getInstance()->setBackend(engine::makeSilentAudioBackend());
+    music->playAudio("main");
+    EXPECT_EQ(musicStarts(), (std::vector<std::string>{"main.mp3 0.7", "main.mp3 0.7"}));
+}
+
 }  // namespace
