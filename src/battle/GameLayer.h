@@ -176,6 +176,7 @@ private:
     void startBattle();
     void fire();
     void tickCooldowns();
+    void escaped(EnemySprite* enemy, bool boss);
     void pickUpItem(int item);
 
     // Fields in the order of the battle's data model.

@@ -52,9 +52,18 @@ void GameLayer::removeEnemy(EnemySprite* enemy) {
 }
 
 void GameLayer::lostLife(EnemySprite* enemy) {
+    escaped(enemy, false);
+}
+
+// A boss that gets through takes every life at once.
+void GameLayer::lostLifeBoss(EnemySprite* enemy) {
+    escaped(enemy, true);
+}
+
+void GameLayer::escaped(EnemySprite* enemy, bool boss) {
     const engine::RefPtr<EnemySprite> keep = enemy;
     remainingEnemies -= 1;
-    lives -= 1;
+    lives = boss ? 0 : lives - 1;
     if (remainingLabel)
         remainingLabel->setString(format_string("%d", remainingEnemies));
     if (livesLabel)
@@ -63,22 +72,6 @@ void GameLayer::lostLife(EnemySprite* enemy) {
     enemy->removeFromParent();
     if ((remainingEnemies <= 0 || lives == 0) && battleState == kPlaying) {
         battleState = lives == 0 ? kLost : kWon;
-        gameEnd();
-    }
-}
-
-void GameLayer::lostLifeBoss(EnemySprite* enemy) {
-    const engine::RefPtr<EnemySprite> keep = enemy;
-    remainingEnemies -= 1;
-    lives = 0;
-    if (remainingLabel)
-        remainingLabel->setString(format_string("%d", remainingEnemies));
-    if (livesLabel)
-        livesLabel->setString(format_string("x %d", lives));
-    std::erase(enemies, keep);
-    enemy->removeFromParent();
-    if (battleState == kPlaying) {
-        battleState = kLost;
         gameEnd();
     }
 }
