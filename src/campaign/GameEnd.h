@@ -1,0 +1,161 @@
+#pragma once
+// The panel pushed over a finished or paused battle: the win, lose and pause panels and the
+// challenge panel. It counts the rewards up, writes them to the save files as it credits
+// them, and hands control back to the battle (main menu, replay, next stage, resume).
+//
+// The battle pushes scene(), finds the layer named "GameEnd" and calls one builder.
+// GameEnd.cpp holds the scene, the listeners, the buttons and the save helpers;
+// GameEndWin.cpp the win panel, stars, boss reward, achievements and the count-up;
+// GameEndPanels.cpp the lose, pause and challenge panels and the banner position.
+
+#include <string>
+#include <vector>
+
+#include "data/PList.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Label;
+class Node;
+class Sprite;
+class Touch;
+enum class KeyCode : int;
+}  // namespace engine
+
+class GameLayer;
+
+namespace gameend {
+struct Layout;
+}
+
+class GameEnd final : public engine::Layer {
+public:
+    // Count-up ticks (0.1 s apart) at which the four pending amounts are credited.
+    static constexpr int kStageRewardTick = 10;
+    static constexpr int kLifeBonusTick = 20;
+    static constexpr int kCoinItemTick = 30;
+    static constexpr int kBossRewardTick = 40;
+    static constexpr float kCountUpInterval = 0.1f;
+    static constexpr int kLifeBonusPerLife = 5;
+    static constexpr int kCoinsPerCoinItem = 20;
+
+    // A new scene whose only child is a GameEnd layer named "GameEnd".
+    static engine::Scene* scene();
+    bool init() override;
+    void onExit() override;
+    const char* className() const override { return "GameEnd"; }
+
+    // ---- panel builders (called by the battle right after pushing the scene) ----
+    void gameOver_win(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
+                      int mapNo, int levelNo, int coinItems, int upgradeItems, GameLayer* layer,
+                      int shoeCount, int lightCount, int iceCount);
+    void gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount, int levelNo);
+    void gamePause(GameLayer* layer, int mode, int levelNo);
+    void challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
+                      int mapNo, int mode, int coinItems, int upgradeItems, GameLayer* layer,
+                      int frames, int shoeCount, int lightCount, int iceCount);
+
+    // ---- rewards and saves ----
+    void setItemFilewithShoe(int shoe, int light, int ice);
+    // One tick of the reward count-up.
+    void coinAdd(float dt);
+    // USER.plist field 1 = the coin total.
+    void setData();
+    // Takes the map's one-time boss reward into the count-up and shows the boss pictures.
+    void getBossCoin(int map);
+    void hideAllObject();
+    void viewDidLoad();
+    // Adds the battle's kill counters to the daily quests.
+    void QUEST();
+
+    // ---- button actions ----
+    void goBackMenu();
+    void replayGame();
+    void nextStage();
+    void resumeGame();
+
+    // Where the mid-screen banner of the lose, pause and challenge panels goes.
+    static engine::Vec2 bannerPosition();
+    // Achievement indices (map k gives k - 1) of maps 1..5 finished with three stars on all
+    // ten levels, for a COMPLETE.plist array.
+    static std::vector<int> finishedAchievements(const PArray& complete);
+
+    // ---- what the battle, the tests and the scene dump read ----
+    int getTickCounter() const { return tickCounter; }
+    int getCoinTotal() const { return coinTotal; }
+    bool isCountingUp() const;
+    bool isChallenge() const { return challengeFlag; }
+    // The ranking submission of the challenge panel, pieces joined.
+    std::string submissionText() const;
+
+private:
+    void addEvents();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Corner rule of the screen pattern.
+    bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
+    bool isLive(engine::Node* button) const;
+    void hideBanners();
+    void readOptions();
+    void playEffect(const char* name) const;
+    void playMusic(const char* name) const;
+    // Builds the background, the buttons and the level strip of one panel.
+    void buildPanel(const gameend::Layout& layout, int level);
+    engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
+                               const char* name);
+    void recordStars(int map, int level, int stars);
+    // Credits one count-up step: sound, total, label, save.
+    void creditStep(int& amount, engine::Label* label);
+    // Marks the boss reward taken into the count-up as paid, once it has been credited.
+    void markBossRewardPaid();
+    // A button left while the count-up runs: everything still pending is credited at once.
+    void flushCountUp();
+    void saveCampaignProgress();
+    void openRankingScreen(const std::string& submission);
+    // Hands the battle back exactly once: answers the battle and forgets it.
+    GameLayer* takeBattle();
+
+    // Fields in the order of the panel's data model.
+    GameLayer* battle = nullptr;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* stars = nullptr;
+    engine::Sprite* levelStrip = nullptr;
+    engine::Sprite* currentLevel = nullptr;
+    engine::Sprite* bossBanner = nullptr;
+    engine::Sprite* bossPicture = nullptr;
+    engine::Sprite* mainButton = nullptr;
+    engine::Sprite* replayButton = nullptr;
+    engine::Sprite* nextButton = nullptr;
+    engine::Sprite* resumeButton = nullptr;
+    engine::Label* rewardLabel1 = nullptr;
+    engine::Label* rewardLabel2 = nullptr;
+    engine::Label* rewardLabel3 = nullptr;
+    engine::Label* coinTotalLabel = nullptr;
+    engine::Label* gemLabel = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    int tickCounter = 0;
+    int coinTotal = 0;
+    int pendingStageReward = 0;
+    int pendingLifeBonus = 0;
+    int pendingCoinItemBonus = 0;
+    int pendingBossReward = 0;
+    bool musicOn = false;
+    bool soundOn = false;
+    bool vibrationOn = false;
+    bool challengeFlag = false;
+    std::vector<std::string> submissionPieces;
+    int mapNo = 0;
+    int levelNo = 0;
+
+    // The map whose boss reward sits in pendingBossReward, 0 when none: BOSS.plist is marked
+    // paid only when the reward reaches the coin total, so a run cut short between the two
+    // never loses it.
+    int bossRewardMap = 0;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::EventListenerKeyboard* keyListener = nullptr;
+};

@@ -1,0 +1,128 @@
+// The lose, pause and challenge panels, and where their mid-screen banner goes.
+
+#include <climits>
+
+#include "app/AppGlobals.h"
+#include "app/UiFactory.h"
+#include "bridge/Bridge.h"
+#include "campaign/GameEnd.h"
+#include "campaign/GameEndLayout.h"
+#include "data/UserFile.h"
+#include "engine/render/Label.h"
+
+engine::Vec2 GameEnd::bannerPosition() {
+    const int mx = g_nMargin_x;
+    const int my = g_nMargin_y;
+    if (g_nIOSDeviceType == 5)
+        return {float(mx / 4 + 5), float(my / 4 + 5)};
+    if (g_nIOSDeviceType == 3)
+        return {float(mx / 2 + 200), float(my / 2 + 200)};
+    return {float(mx / 2 + 5), float(my / 2 + 5)};
+}
+
+void GameEnd::gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount,
+                            int level) {
+    const engine::Vec2 banner = bannerPosition();
+    show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
+    setItemFilewithShoe(shoeCount, lightCount, iceCount);
+    challengeFlag = false;
+    readOptions();
+    playMusic("youlost");
+    battle = layer;
+    tickCounter = 0;
+    buildPanel(gameend::kLoseLayout, level);
+    setVisible(true);
+}
+
+void GameEnd::gamePause(GameLayer* layer, int mode, int level) {
+    // The battle pauses in play state 0; any other state gets the same full panel, so the
+    // player always has a way back.
+    (void)mode;
+    const engine::Vec2 banner = bannerPosition();
+    show_midbanner_GameEnd_Pause(int(banner.x), int(banner.y));
+    readOptions();
+    tickCounter = 0;
+    hideAllObject();
+    battle = layer;
+    buildPanel(gameend::kPauseLayout, level);
+    setVisible(true);
+}
+
+void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
+                           int map, int mode, int coinItems, int upgradeItems, GameLayer* layer,
+                           int frames, int shoeCount, int lightCount, int iceCount) {
+    using namespace gameend;
+    (void)stageReward, (void)lives, (void)map;  // a challenge pays only its coin items
+    // 1, 2. Banner and the items left.
+    const engine::Vec2 banner = bannerPosition();
+    show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
+    setItemFilewithShoe(shoeCount, lightCount, iceCount);
+
+    // 3. The mode stands in the level field; the map stays 0 so no progress moves.
+    levelNo = mode;
+    submissionPieces.clear();
+    challengeFlag = true;
+
+    // 4, 5.
+    readOptions();
+    playMusic("missioncompleted");
+    battle = layer;
+
+    // 6. The score.
+    const long long wide = static_cast<long long>(comboTotal) + 2LL * frames;
+    const int score = wide > INT_MAX ? INT_MAX : (wide < INT_MIN ? INT_MIN : int(wide));
+
+    // 7. The ranking submission: id, name, score and the squad's soldier records.
+    UserFile user = UserFile::load();
+    submissionPieces.push_back(format_string("%s-", user.userId().c_str()));
+    submissionPieces.push_back(format_string("%s-", user.playerName().c_str()));
+    submissionPieces.push_back(format_string("%d-", score));
+    for (size_t i = 0; i < squadRecords.size(); ++i) {
+        std::string record = squadRecords[i].asString();
+        if (squadRecords[i].isArray()) {
+            // A record handed over as its eight fields reads as the joined soldier string.
+            record.clear();
+            for (const PValue& field : squadRecords[i].items())
+                record += (record.empty() ? "" : "/") + field.asString();
+        }
+        submissionPieces.push_back(i + 1 < squadRecords.size() ? record + "-" : record);
+    }
+
+    // 8. The panel.
+    buildPanel(kChallengeLayout, 0);
+    scoreLabel =
+        UiLabel(format_string("%d", score), kFont, kChallengeScoreFontSize, engine::Color3B::WHITE,
+                {0.f, 0.f}, placed(kChallengeScore), 0, this, kZLabel, true);
+    if (scoreLabel)
+        scoreLabel->setName("scoreLabel");
+    const int coinItemBonus = coinItems * kCoinsPerCoinItem;
+    rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kChallengeCoinItemFontSize,
+                               kChallengeCoinItems, "rewardLabel3");
+    setVisible(true);
+    coinTotalLabel = rewardLabel(format_string("%d", user.coins()), kTotalFontSize,
+                                 kChallengeCoinTotal, "coinTotalLabel");
+    gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
+
+    // 9. Coins start from the saved balance; gems are credited and saved at once.
+    coinTotal = user.coins();
+    user.setGems(addCoins(user.gems(), upgradeItems));
+    if (gemLabel)
+        gemLabel->setString(format_string("%d", user.gems()));
+    saveUser(user, "the gems");
+
+    // 10. Only the coin items are counted up (at tick 30); the count-up ends at tick 40.
+    tickCounter = 0;
+    pendingStageReward = 0;
+    pendingLifeBonus = 0;
+    pendingBossReward = 0;
+    bossRewardMap = 0;
+    pendingCoinItemBonus = coinItemBonus;
+    schedule([this](float dt) { coinAdd(dt); }, kCountUpInterval, "coinAdd");
+}
+
+std::string GameEnd::submissionText() const {
+    std::string text;
+    for (const std::string& piece : submissionPieces)
+        text += piece;
+    return text;
+}
