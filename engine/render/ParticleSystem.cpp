@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -133,46 +134,51 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& c) {
         return false;
     }
     const Dict d(root);
+    // Plain numbers: the file's key and the field it fills.
+    static constexpr std::pair<const char*, float ParticleConfig::*> kNumbers[] = {
+        {"duration", &ParticleConfig::duration},
+        {"particleLifespan", &ParticleConfig::lifespan},
+        {"particleLifespanVariance", &ParticleConfig::lifespanVariance},
+        {"angle", &ParticleConfig::angle},
+        {"angleVariance", &ParticleConfig::angleVariance},
+        {"speed", &ParticleConfig::speed},
+        {"speedVariance", &ParticleConfig::speedVariance},
+        {"radialAcceleration", &ParticleConfig::radialAcceleration},
+        {"radialAccelVariance", &ParticleConfig::radialAccelVariance},
+        {"tangentialAcceleration", &ParticleConfig::tangentialAcceleration},
+        {"tangentialAccelVariance", &ParticleConfig::tangentialAccelVariance},
+        {"startParticleSize", &ParticleConfig::startSize},
+        {"startParticleSizeVariance", &ParticleConfig::startSizeVariance},
+        {"finishParticleSize", &ParticleConfig::finishSize},
+        {"finishParticleSizeVariance", &ParticleConfig::finishSizeVariance},
+        {"rotationStart", &ParticleConfig::rotationStart},
+        {"rotationStartVariance", &ParticleConfig::rotationStartVariance},
+        {"rotationEnd", &ParticleConfig::rotationEnd},
+        {"rotationEndVariance", &ParticleConfig::rotationEndVariance},
+        {"maxRadius", &ParticleConfig::maxRadius},
+        {"maxRadiusVariance", &ParticleConfig::maxRadiusVariance},
+        {"minRadius", &ParticleConfig::minRadius},
+        {"minRadiusVariance", &ParticleConfig::minRadiusVariance},
+        {"rotatePerSecond", &ParticleConfig::rotatePerSecond},
+        {"rotatePerSecondVariance", &ParticleConfig::rotatePerSecondVariance},
+    };
+    for (const auto& [key, field] : kNumbers)
+        c.*field = d.number(key, c.*field);
     c.maxParticles =
         int(std::clamp(d.number("maxParticles", float(c.maxParticles)), 0.f, 100000.f));
-    c.duration = d.number("duration", c.duration);
     c.emitterType = int(d.number("emitterType", float(c.emitterType)));
-    c.lifespan = d.number("particleLifespan", c.lifespan);
-    c.lifespanVariance = d.number("particleLifespanVariance", c.lifespanVariance);
-    c.angle = d.number("angle", c.angle);
-    c.angleVariance = d.number("angleVariance", c.angleVariance);
-    c.speed = d.number("speed", c.speed);
-    c.speedVariance = d.number("speedVariance", c.speedVariance);
+    c.blendFuncSource = int(d.number("blendFuncSource", float(c.blendFuncSource)));
+    c.blendFuncDestination = int(d.number("blendFuncDestination", float(c.blendFuncDestination)));
     c.gravity = Vec2(d.number("gravityx", c.gravity.x), d.number("gravityy", c.gravity.y));
-    c.radialAcceleration = d.number("radialAcceleration", c.radialAcceleration);
-    c.radialAccelVariance = d.number("radialAccelVariance", c.radialAccelVariance);
-    c.tangentialAcceleration = d.number("tangentialAcceleration", c.tangentialAcceleration);
-    c.tangentialAccelVariance = d.number("tangentialAccelVariance", c.tangentialAccelVariance);
-    d.colour("startColor", c.startColor);
-    d.colour("startColorVariance", c.startColorVariance);
-    d.colour("finishColor", c.finishColor);
-    d.colour("finishColorVariance", c.finishColorVariance);
-    c.startSize = d.number("startParticleSize", c.startSize);
-    c.startSizeVariance = d.number("startParticleSizeVariance", c.startSizeVariance);
-    c.finishSize = d.number("finishParticleSize", c.finishSize);
-    c.finishSizeVariance = d.number("finishParticleSizeVariance", c.finishSizeVariance);
-    c.rotationStart = d.number("rotationStart", c.rotationStart);
-    c.rotationStartVariance = d.number("rotationStartVariance", c.rotationStartVariance);
-    c.rotationEnd = d.number("rotationEnd", c.rotationEnd);
-    c.rotationEndVariance = d.number("rotationEndVariance", c.rotationEndVariance);
     c.sourcePosition = Vec2(d.number("sourcePositionx", c.sourcePosition.x),
                             d.number("sourcePositiony", c.sourcePosition.y));
     c.sourcePositionVariance =
         Vec2(d.number("sourcePositionVariancex", c.sourcePositionVariance.x),
              d.number("sourcePositionVariancey", c.sourcePositionVariance.y));
-    c.maxRadius = d.number("maxRadius", c.maxRadius);
-    c.maxRadiusVariance = d.number("maxRadiusVariance", c.maxRadiusVariance);
-    c.minRadius = d.number("minRadius", c.minRadius);
-    c.minRadiusVariance = d.number("minRadiusVariance", c.minRadiusVariance);
-    c.rotatePerSecond = d.number("rotatePerSecond", c.rotatePerSecond);
-    c.rotatePerSecondVariance = d.number("rotatePerSecondVariance", c.rotatePerSecondVariance);
-    c.blendFuncSource = int(d.number("blendFuncSource", float(c.blendFuncSource)));
-    c.blendFuncDestination = int(d.number("blendFuncDestination", float(c.blendFuncDestination)));
+    d.colour("startColor", c.startColor);
+    d.colour("startColorVariance", c.startColorVariance);
+    d.colour("finishColor", c.finishColor);
+    d.colour("finishColorVariance", c.finishColorVariance);
     c.textureFileName = d.text("textureFileName");
     plist_free(root);
     return true;

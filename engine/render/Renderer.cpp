@@ -159,11 +159,17 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
     ++stats_.geometry;
 }
 
+uint8_t Renderer::shapeAlpha(Color4F color, uint8_t opacity) const {
+    if (!sdl_)
+        return 0;
+    const uint8_t alpha = combineAlpha(color.a, opacity);
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return alpha;
+}
+
 void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const AffineTransform& m,
                              uint8_t opacity) {
-    if (!sdl_)
-        return;
-    const uint8_t alpha = combineAlpha(color.a, opacity);
+    const uint8_t alpha = shapeAlpha(color, opacity);
     if (alpha == 0)
         return;
     const Vec2 p[4] = {toPixel(m.apply(origin)), toPixel(m.apply(Vec2(dest.x, origin.y))),
@@ -173,7 +179,6 @@ void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const Affine
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), alpha};
     const bool axisAligned =
         std::fabs(p[0].y - p[1].y) < kAxisEpsilon && std::fabs(p[0].x - p[3].x) < kAxisEpsilon;
-    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (axisAligned) {
         SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
         const SDL_FRect r{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y),
@@ -188,15 +193,12 @@ void Renderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F color, const Affine
 
 void Renderer::drawLine(Vec2 from, Vec2 to, Color4F color, const AffineTransform& m,
                         uint8_t opacity) {
-    if (!sdl_)
-        return;
-    const uint8_t alpha = combineAlpha(color.a, opacity);
+    const uint8_t alpha = shapeAlpha(color, opacity);
     if (alpha == 0)
         return;
     const Vec2 a = toPixel(m.apply(from)), b = toPixel(m.apply(to));
     if (!std::isfinite(a.x + a.y + b.x + b.y))
         return;
-    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, channel(color.r), channel(color.g), channel(color.b), alpha);
     SDL_RenderDrawLineF(sdl_, a.x, a.y, b.x, b.y);
 }

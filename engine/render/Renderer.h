@@ -45,6 +45,8 @@ public:
     void resetStats() { stats_ = {}; }
 
 private:
+    // The alpha of a filled shape, with the matching blend mode set; 0 = nothing to draw.
+    uint8_t shapeAlpha(Color4F color, uint8_t opacity) const;
     // Canvas point to output pixel (origin top-left, y down).
     Vec2 toPixel(Vec2 canvas) const {
         return {canvas.x * scaleX_, (kCanvasHeight - canvas.y) * scaleY_};
