@@ -1,16 +1,8 @@
-// ---------------------------------------------------------------------------------------------
-// The first scene of a launch. Until the splash screen is built this is an empty scene whose
-// only child is a plain layer. The splash replaces the body of createFirstScene() and nothing
-// else.
-// ---------------------------------------------------------------------------------------------
+// The first scene of a launch: the splash, which stays at the bottom of the stack for the
+// whole run.
 
 #include "app/FirstScene.h"
 
-#include "engine/core/Scene.h"
+#include "data/TitleLayer.h"
 
-engine::Scene* createFirstScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (engine::Layer* layer = engine::Layer::create())
-        scene->addChild(layer);
-    return scene;
-}
+engine::Scene* createFirstScene() { return TitleLayer::scene(); }

@@ -67,7 +67,7 @@ TEST_F(Launch, SetsCanvasFrameIntervalMarginsAndTheFirstScene) {
     EXPECT_FLOAT_EQ(Util2::scaleX_reverse, 1.f);
     EXPECT_FLOAT_EQ(Util2::scaleY_reverse, 1.f);
     driver.frames(1);
-    EXPECT_EQ(driver.stackClasses(), (std::vector<std::string>{"Layer"}));
+    EXPECT_EQ(driver.stackClasses(), (std::vector<std::string>{"TitleLayer"}));
 }
 
 TEST_F(Launch, ReplacesTheSearchListWithThe36DirectoriesInOrder) {
