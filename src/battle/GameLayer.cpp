@@ -415,14 +415,16 @@ void GameLayer::onEnter() {
     unschedule("tickGamePlay");
     schedule([this](float dt) { tickGamePlay(dt); }, 0.1f, "tickGamePlay");
     if (stageRefused && !isScheduled("leaveRefused")) {
-        // Back to the screen that opened the battle, once the battle is on top of the stack.
-        scheduleOnce(
+        // Back to the screen that opened the battle, as soon as the battle is on top.
+        schedule(
             [this](float) {
                 auto* director = engine::Director::getInstance();
-                if (director->getRunningScene() == getScene())
-                    director->popScene();
+                if (director->getRunningScene() != getScene())
+                    return;
+                unschedule("leaveRefused");
+                director->popScene();
             },
-            0.f, "leaveRefused");
+            "leaveRefused");
     }
 }
 

@@ -156,6 +156,8 @@ void GameLayer::fire() {
 }
 
 bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (stageRefused)
+        return true;  // nothing to play; the screen is leaving
     if (!started) {
         innTouchBegan(touch);
         return true;
@@ -190,6 +192,8 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void GameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (stageRefused)
+        return;
     if (!started) {
         innTouchMoved(touch);
         return;
@@ -202,6 +206,8 @@ void GameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    if (stageRefused)
+        return;
     if (!started) {
         innTouchEnded(touch);
         return;
@@ -212,7 +218,7 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
-    if (key != engine::KeyCode::BACK)
+    if (key != engine::KeyCode::BACK || stageRefused)
         return;
     pauseGame(0);
     battleState = kPausedByPlayer;

@@ -127,6 +127,8 @@ void GameLayer::pauseGame(int) {
 }
 
 void GameLayer::resumeGame(int mode) {
+    if (stageRefused)
+        return;  // no battle was built to pause
     if (mode == 0) {
         paused = false;
     } else if (mode == 1 && !resumeWaiting) {

@@ -40,7 +40,12 @@ TEST_F(StageRefusalTest, BrokenOrMissingFilesReturnToTheOpener) {
         const auto boxes = engine::PlatformLog::find("messageBox");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(P::stageRefused(b()));
-        driver_->frames(2);
+        // Nothing opens over it meanwhile: neither the back key nor a return from the
+        // background.
+        driver_->back();
+        driver_->background();
+        driver_->foreground();
+        driver_->frames(20);
         EXPECT_EQ(sceneCount(), scenes);  // back on the screen below
         EXPECT_EQ(g_pGameLayer, nullptr);
         TearDown();
