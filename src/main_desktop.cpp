@@ -22,6 +22,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
 #include "engine/render/TextureCache.h"
 
@@ -103,6 +104,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
             dataDir = "./";
         }
     }
+    engine::PlatformLog::setRecording(false);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(assets);
     files->setWritablePath(dataDir);

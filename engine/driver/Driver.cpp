@@ -60,6 +60,7 @@ Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
     const DriverOptions& o = impl_->options;
     Director::reset();
     PlatformLog::clear();
+    PlatformLog::setRecording(true);
 
     FileUtils* files = FileUtils::getInstance();
     impl_->savedRoot = files->getResourceRoot();

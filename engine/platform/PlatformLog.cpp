@@ -12,9 +12,16 @@ std::vector<PlatformCall>& storage() {
     return calls;
 }
 
+bool& recording() {
+    static bool on = true;
+    return on;
+}
+
 }  // namespace
 
 void PlatformLog::record(std::string kind, std::string name, std::vector<std::string> args) {
+    if (!recording())
+        return;
     PlatformCall call;
     call.frame = Director::getInstance()->getFrameCount();
     call.kind = std::move(kind);
@@ -29,6 +36,14 @@ const std::vector<PlatformCall>& PlatformLog::calls() {
 
 void PlatformLog::clear() {
     storage().clear();
+}
+
+void PlatformLog::setRecording(bool on) {
+    recording() = on;
+}
+
+bool PlatformLog::isRecording() {
+    return recording();
 }
 
 std::vector<PlatformCall> PlatformLog::find(const std::string& kind, const std::string& name) {

@@ -25,6 +25,10 @@ public:
     // Calls of one kind (and name, when given), in order.
     static std::vector<PlatformCall> find(const std::string& kind, const std::string& name = "");
     static std::string toJsonLines();
+    // On by default. The window build turns it off: nobody reads the log there, and a long
+    // session would otherwise keep every sound it ever played.
+    static void setRecording(bool on);
+    static bool isRecording();
 };
 
 }  // namespace engine

@@ -65,4 +65,13 @@ TEST_F(PlatformLogTest, FindsCallsByKindAndName) {
     EXPECT_TRUE(PlatformLog::calls().empty());
 }
 
+TEST_F(PlatformLogTest, RecordsNothingWhileRecordingIsOff) {
+    PlatformLog::setRecording(false);
+    PlatformLog::record("effect", "fire.mp3");
+    PlatformLog::setRecording(true);
+    PlatformLog::record("effect", "getCoin.mp3");
+    ASSERT_EQ(PlatformLog::calls().size(), 1u);
+    EXPECT_EQ(PlatformLog::calls()[0].name, "getCoin.mp3");
+}
+
 }  // namespace
