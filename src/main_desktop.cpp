@@ -5,19 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/DemoLayer.h"
 #include "app/GameApplication.h"
+#include "app/HeadlessRun.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/sdl/WindowLoop.h"
 #include "engine/core/Director.h"
-#include "engine/driver/Driver.h"
-#include "engine/driver/Script.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
@@ -52,40 +50,6 @@ std::string defaultAssets() {
             return beside.string();
     }
     return std::string(VARDELUNE_SHARE_DIR) + "/assets";
-}
-
-int runHeadless(const CommandLine& cl, const std::string& assets) {
-    std::ifstream in(cl.script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vardelune: cannot read the script %s\n", cl.script.c_str());
-        return 2;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = engine::parseScript(text.str());
-    if (auto* error = std::get_if<engine::ScriptError>(&parsed)) {
-        std::fprintf(stderr, "line %d: %s\n", error->line, error->what.c_str());
-        return 2;
-    }
-
-    engine::DriverOptions options;
-    options.assetRoot = assets;
-    // Without --data-dir a headless run works in a fresh temporary directory, so a script can
-    // never touch the player's saves.
-    options.dataDir = cl.dataDir;
-    options.seed = cl.seed;
-    options.date = cl.date;
-    GameApplication app({cl.language, cl.stage, cl.analyticsLog});
-    engine::Driver driver(options);
-    driver.launch(app);
-    if (cl.demo)
-        driver.runScene(DemoLayer::scene());
-    auto result = engine::runScript(driver, std::get<std::vector<engine::ScriptCommand>>(parsed));
-    if (auto* error = std::get_if<engine::ScriptError>(&result)) {
-        std::fprintf(stderr, "line %d: %s\n", error->line, error->what.c_str());
-        return 2;
-    }
-    return 0;
 }
 
 int runWindow(const CommandLine& cl, const std::string& assets) {
@@ -176,6 +140,6 @@ int main(int argc, char** argv) {
             return usageError("--assets: no folder " + assets);
     }
     if (cl.mode == CommandLine::Mode::Headless)
-        return runHeadless(cl, assets);
+        return runHeadlessScript(cl, assets, std::cerr);
     return runWindow(cl, assets);
 }

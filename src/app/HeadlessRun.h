@@ -1,0 +1,13 @@
+#pragma once
+// `vardelune --headless --script FILE`: the script runs on the test driver with the game's
+// application object. Answers the exit code: 0 at the end of the script, 2 for a script that
+// cannot be read, a malformed line or a command that cannot be carried out ("line N: <what>"
+// goes to `err`).
+
+#include <ostream>
+#include <string>
+
+struct CommandLine;
+
+int runHeadlessScript(const CommandLine& commandLine, const std::string& assetRoot,
+                      std::ostream& err);
