@@ -9,8 +9,8 @@
 #include "battle/GameLayerSupport.h"
 #include "battle/HeroSprite.h"
 #include "battle/Hit_particle.h"
-#include "battle/PanelStandIn.h"
 #include "bridge/Bridge.h"
+#include "campaign/GameEnd.h"
 #include "data/PlaceholderScreen.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -21,8 +21,8 @@ GameLayer* g_pGameLayer = nullptr;
 
 namespace {
 
-// The result and pause panel class; one name to change when the real panels arrive.
-using ResultPanel = PanelStandIn;
+// The result and pause panel class.
+using ResultPanel = GameEnd;
 
 ResultPanel* pushPanel() {
     engine::Scene* scene = ResultPanel::scene();

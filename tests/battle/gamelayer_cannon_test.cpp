@@ -95,7 +95,7 @@ TEST_F(CannonTest, TouchOnPauseButtonDoesNotFire) {
     driver_->down(920, 600, 1);  // a second finger on the pause button
     EXPECT_EQ(P::battleState(b()), GameLayer::kPausedByPlayer);
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->kind(), "pause");
+    EXPECT_EQ(panelKind(), "pause");
     driver_->up(500, 300);
     EXPECT_EQ(P::cannonSeat(b()).size(), 1u);
 }

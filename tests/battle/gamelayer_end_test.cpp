@@ -31,7 +31,7 @@ TEST_F(EndTest, LastEnemyEscapingWithTwoLivesLeftWins) {
     EXPECT_EQ(P::lives(b()), 2);
     EXPECT_EQ(P::remainingEnemies(b()), 0);
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->kind(), "win");
+    EXPECT_EQ(panelKind(), "win");
 }
 
 TEST_F(EndTest, BossEscapingWithThreeLivesLosesAtOnce) {
@@ -43,7 +43,7 @@ TEST_F(EndTest, BossEscapingWithThreeLivesLosesAtOnce) {
     EXPECT_EQ(P::lives(b()), 0);
     EXPECT_EQ(P::remainingEnemies(b()), 2);
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->kind(), "lose");
+    EXPECT_EQ(panelKind(), "lose");
 }
 
 TEST_F(EndTest, KillAndEscapeInTheSameFrameAreEachHandledOnce) {
@@ -101,15 +101,17 @@ TEST_F(EndTest, TwoBackPressesOpenOnePanel) {
     driver_->frames(1);
     EXPECT_EQ(sceneCount(), scenes + 1);
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->kind(), "pause");
+    EXPECT_EQ(panelKind(), "pause");
     EXPECT_TRUE(P::paused(b()));
     EXPECT_EQ(P::battleState(b()), GameLayer::kPausedByPlayer);
-    driver_->back();  // the panel has it; the battle hears nothing
+    // The panel has the second press (it resumes); the battle hears only the first.
+    driver_->back();
     driver_->frames(1);
     EXPECT_EQ(engine::PlatformLog::find("effect", "btnClick.mp3").size() +
                   engine::PlatformLog::find("effect", "btnClick").size(),
               1u);
-    EXPECT_LE(sceneCount(), scenes + 1);
+    EXPECT_EQ(sceneCount(), scenes);
+    EXPECT_FALSE(P::paused(b()));
 }
 
 TEST_F(EndTest, PauseHoldsTheBattleAndResumeGoesOn) {
@@ -120,7 +122,7 @@ TEST_F(EndTest, PauseHoldsTheBattleAndResumeGoesOn) {
     driver_->tap(920, 600);
     driver_->frames(50);
     EXPECT_EQ(P::waveClock(b()), clock);
-    panel()->press("Resume");
+    press("Resume");
     driver_->frames(1);
     EXPECT_FALSE(P::paused(b()));
     EXPECT_EQ(P::battleState(b()), GameLayer::kPlaying);
@@ -147,12 +149,12 @@ TEST_F(EndTest, ReturningFromBackgroundPausesIntroAndPlay) {
         driver_->frames(13);
         ASSERT_EQ(sceneCount(), scenes + 1);
         ASSERT_NE(panel(), nullptr);
-        EXPECT_EQ(panel()->kind(), "pause");
+        EXPECT_EQ(panelKind(), "pause");
         EXPECT_TRUE(P::paused(b()));
         const int held = P::introFrames(b());
         driver_->frames(30);
         EXPECT_EQ(P::introFrames(b()), held);  // nothing runs under the panel
-        panel()->press("Resume");
+        press("Resume");
         driver_->frames(5);
         EXPECT_FALSE(P::paused(b()));
         EXPECT_EQ(sceneCount(), scenes);
@@ -167,7 +169,7 @@ TEST_F(EndTest, ReplayRebuildsTheSameStage) {
     open("1_1");
     playUntilSeated();
     driver_->tap(920, 600);
-    panel()->press("Replay");
+    press("Replay");
     driver_->frames(1);
     EXPECT_EQ(panel(), nullptr);
     EXPECT_FALSE(P::started(b()));
@@ -189,7 +191,7 @@ TEST_F(EndTest, NextStageRaisesTopStageAndLoadsTheNextRecord) {
     playUntilSeated(1);
     untilEnd();
     ASSERT_EQ(P::battleState(b()), GameLayer::kWon);
-    panel()->press("Next");
+    press("Next");
     driver_->frames(1);
     EXPECT_EQ(b().getLevelNo(), 2);
     EXPECT_EQ(P::remainingEnemies(b()), 2);
@@ -199,7 +201,7 @@ TEST_F(EndTest, NextStageRaisesTopStageAndLoadsTheNextRecord) {
     drag(0);
     startAndSeat();
     untilEnd();
-    panel()->press("Next");
+    press("Next");
     driver_->frames(2);
     EXPECT_EQ(engine::PlatformLog::find("messageBox").size(), 1u);
     auto* placeholder = dynamic_cast<PlaceholderScreen*>(
@@ -219,7 +221,7 @@ TEST_F(EndTest, NextAfterLevelTenOpensTheNextMapAndTheCampaignMap) {
     playUntilSeated(1);
     untilEnd();
     ASSERT_EQ(P::battleState(b()), GameLayer::kWon);
-    panel()->press("Next");
+    press("Next");
     driver_->frames(2);
     EXPECT_EQ(UserFile::load().topStage(), (StageKey{15, 1}));
     EXPECT_EQ(sceneCount(), scenes);  // the battle gave its place to the map
@@ -235,7 +237,7 @@ TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
     playUntilSeated();
     const size_t scenes = sceneCount();
     driver_->tap(920, 600);
-    panel()->press("Main");
+    press("Main");
     driver_->frames(2);
     EXPECT_EQ(sceneCount(), scenes);  // battle and panel gone, the menu pushed
     auto* placeholder = dynamic_cast<PlaceholderScreen*>(

@@ -14,8 +14,8 @@
 #include "battle/FaceSprite.h"
 #include "battle/GameLayer.h"
 #include "battle/HeroSprite.h"
-#include "battle/PanelStandIn.h"
 #include "battle/PowerChargeBar.h"
+#include "campaign/GameEnd.h"
 #include "data/PList.h"
 #include "engine/core/Director.h"
 #include "engine/driver/Driver.h"
@@ -158,9 +158,34 @@ protected:
         startAndSeat();
     }
     // The panel pushed over the battle, or null.
-    PanelStandIn* panel() {
+    GameEnd* panel() {
         engine::Scene* top = engine::Director::getInstance()->getRunningScene();
-        return top ? dynamic_cast<PanelStandIn*>(top->getChildByName("GameEnd")) : nullptr;
+        return top ? dynamic_cast<GameEnd*>(top->getChildByName("GameEnd")) : nullptr;
+    }
+    // Which panel it is, by its background: "win", "lose", "pause", "challenge" or "".
+    std::string panelKind() {
+        GameEnd* p = panel();
+        auto* bg = p ? dynamic_cast<engine::Sprite*>(p->getChildByName("background")) : nullptr;
+        if (!bg)
+            return "";
+        const std::string picture = bg->getPictureName();
+        for (const char* kind : {"win", "lose", "pause", "challenge"})
+            if (picture.rfind(kind, 0) == 0)
+                return kind;
+        return picture;
+    }
+    // A panel button: "Main", "Replay", "Next" or "Resume".
+    void press(const std::string& button) {
+        GameEnd* p = panel();
+        ASSERT_NE(p, nullptr);
+        if (button == "Main")
+            p->goBackMenu();
+        else if (button == "Replay")
+            p->replayGame();
+        else if (button == "Next")
+            p->nextStage();
+        else if (button == "Resume")
+            p->resumeGame();
     }
     size_t sceneCount() { return engine::Director::getInstance()->getSceneCount(); }
 
