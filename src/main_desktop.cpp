@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "app/DemoLayer.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
+#include "battle/GameLayer.h"
+#include "bridge/Bridge.h"
+#include "bridge/Shell.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/sdl/WindowLoop.h"
 #include "engine/core/Director.h"
@@ -52,6 +56,20 @@ std::string defaultAssets() {
     return std::string(VARDELUNE_SHARE_DIR) + "/assets";
 }
 
+// The desktop stands in for the phone's Java shell: no adverts, analytics only into the
+// --analytics-log file, the exit prompt as a dialog, and the language code from --lang.
+void installDesktopShell(const CommandLine& cl) {
+    setShell(std::make_unique<DesktopShell>(cl.analyticsLog));
+    setShellLanguage(cl.language);
+}
+
+// `--stage M_L` opens that battle over the splash at once; leaving it lands on the splash,
+// which goes on to the title as usual.
+void openStartupStage(const CommandLine& cl) {
+    if (!cl.stage.empty())
+        engine::Director::getInstance()->pushScene(GameLayer::sceneForStage(cl.stage));
+}
+
 int runWindow(const CommandLine& cl, const std::string& assets) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
@@ -88,7 +106,9 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
 
         GameApplication app({cl.language, cl.stage, cl.analyticsLog});
         engine::WindowLoop loop(window, app);
+        installDesktopShell(cl);
         loop.launch();
+        openStartupStage(cl);
         if (cl.demo)
             engine::Director::getInstance()->replaceScene(DemoLayer::scene());
         code = loop.run();
@@ -139,7 +159,9 @@ int main(int argc, char** argv) {
         if (!fs::is_directory(assets, ec))
             return usageError("--assets: no folder " + assets);
     }
-    if (cl.mode == CommandLine::Mode::Headless)
-        return runHeadlessScript(cl, assets, std::cerr);
+    if (cl.mode == CommandLine::Mode::Headless) {
+        installDesktopShell(cl);
+        return runHeadlessScript(cl, assets, std::cerr, [&cl] { openStartupStage(cl); });
+    }
     return runWindow(cl, assets);
 }

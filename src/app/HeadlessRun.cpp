@@ -9,7 +9,8 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/Script.h"
 
-int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::ostream& err) {
+int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::ostream& err,
+                      const std::function<void()>& afterLaunch) {
     std::ifstream in(cl.script, std::ios::binary);
     if (!in) {
         err << "vardelune: cannot read the script " << cl.script << "\n";
@@ -34,6 +35,8 @@ int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::
     GameApplication app({cl.language, cl.stage, cl.analyticsLog});
     engine::Driver driver(options);
     driver.launch(app);
+    if (afterLaunch)
+        afterLaunch();
     if (cl.demo)
         driver.runScene(DemoLayer::scene());
     auto result = engine::runScript(driver, std::get<std::vector<engine::ScriptCommand>>(parsed));

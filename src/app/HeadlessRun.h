@@ -4,10 +4,13 @@
 // cannot be read, a malformed line or a command that cannot be carried out ("line N: <what>"
 // goes to `err`).
 
+#include <functional>
 #include <ostream>
 #include <string>
 
 struct CommandLine;
 
+// `afterLaunch` runs once the game has launched, before the first script line (the program
+// opens `--stage` there).
 int runHeadlessScript(const CommandLine& commandLine, const std::string& assetRoot,
-                      std::ostream& err);
+                      std::ostream& err, const std::function<void()>& afterLaunch = {});
