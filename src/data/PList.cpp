@@ -22,11 +22,15 @@ bool readCapped(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    bytes.resize(kMaxPListBytes + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    char chunk[16384];
+    while (bytes.size() <= kMaxPListBytes) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.append(chunk, got);
+        if (got < sizeof chunk)
+            break;
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    bytes.resize(got);
     return !failed;
 }
 
