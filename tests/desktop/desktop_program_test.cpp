@@ -1,0 +1,149 @@
+// The `vardelune` program itself: its flags and a whole first start driven by a headless
+// script, as a person or a tool would run it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/PList.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int code = -1;
+    std::string out;  // standard output and standard error together
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ProgramRun runProgram(const std::vector<std::string>& args) {
+    std::string command = quote(VARDELUNE_BINARY);
+    for (const auto& a : args)
+        command += " " + quote(a);
+    command += " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class DesktopProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vd-desktop-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string script(const std::string& text) {
+        const fs::path p = dir_ / "script.txt";
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string data() const { return (dir_ / "data").string(); }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> headless(const std::string& scriptText) {
+        return {"--headless", "--script", script(scriptText),   "--data-dir",
+                data(),       "--assets", VARDELUNE_TEST_ASSETS};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DesktopProgram, FlagsAnswerWithUsageOrVersion) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--help"}, 0, "--headless"},         {{"--version"}, 0, "vardelune "},
+        {{"--no-such-flag"}, 2, "--headless"}, {{"--window", "12x"}, 2, "--headless"},
+        {{"--seed", "abc"}, 2, "--headless"},  {{"--headless"}, 2, "--script"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args[0];
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args[0] << ": " << run.out;
+    }
+}
+
+TEST_F(DesktopProgram, AMalformedScriptLineStopsTheRunWithItsNumber) {
+    const ProgramRun run = runProgram(headless("frames 2\ntap 10\n"));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.out.find("line 2: "), std::string::npos) << run.out;
+}
+
+TEST_F(DesktopProgram, AFirstStartCreatesTheNewPlayerFromAScript) {
+    const ProgramRun run =
+        runProgram(headless("frames 49\n"
+                            "seconds 1.05\n"
+                            "type Kim\n"
+                            "tap 480 280\n"
+                            "frames 1\n"
+                            "dump " +
+                            path("dump.json") + "\nlog " + path("log.jsonl") + "\n"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    for (const char* name : {"USER.plist", "SOLDIER.plist", "ITEM.plist", "OPTION.plist",
+                             "COMPLETE.plist", "BOSS.plist"})
+        EXPECT_TRUE(fs::exists(dir_ / "data" / name)) << name;
+    engine::FileUtils::getInstance()->setWritablePath(data() + "/");
+    EXPECT_EQ(LoadPList("USER.plist").at(0).asString(), "Kim");
+    const std::string dump = slurp(path("dump.json"));
+    EXPECT_NE(dump.find("\"stack\": [\"TitleLayer\", \"Title_Image\"]"), std::string::npos)
+        << dump.substr(0, 200);
+    EXPECT_NE(slurp(path("log.jsonl")).find("\"kind\": \"textField\""), std::string::npos);
+}
+
+TEST_F(DesktopProgram, StageFlagOpensTheBattleAndABadStageReturnsToTheSplash) {
+    ProgramRun run = runProgram([&] {
+        auto a = headless("frames 2\ndump " + path("ok.json") + "\n");
+        a.insert(a.end(), {"--stage", "1_1", "--seed", "7"});
+        return a;
+    }());
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(slurp(path("ok.json")).find("\"stack\": [\"TitleLayer\", \"GameLayer\"]"),
+              std::string::npos);
+
+    run = runProgram([&] {
+        auto a =
+            headless("frames 2\ndump " + path("bad.json") + "\nlog " + path("bad.jsonl") + "\n");
+        a.insert(a.end(), {"--stage", "42_1"});
+        return a;
+    }());
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("level42.plist"), std::string::npos) << run.out;
+    EXPECT_NE(slurp(path("bad.jsonl")).find("\"kind\": \"messageBox\""), std::string::npos);
+    EXPECT_EQ(slurp(path("bad.json")).find("GameLayer"), std::string::npos);
+}
+
+}  // namespace
