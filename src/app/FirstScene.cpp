@@ -5,4 +5,6 @@
 
 #include "data/TitleLayer.h"
 
-engine::Scene* createFirstScene() { return TitleLayer::scene(); }
+engine::Scene* createFirstScene() {
+    return TitleLayer::scene();
+}
