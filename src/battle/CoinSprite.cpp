@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/UiFactory.h"
+#include "battle/SpriteCreate.h"
 #include "data/UserFile.h"
 
 namespace {
@@ -13,13 +14,7 @@ std::string fieldText(const UserFile& user, size_t index, int value) {
 }  // namespace
 
 CoinSprite* CoinSprite::create(const std::string& file) {
-    auto* coin = new CoinSprite();
-    if (!coin->initWithFile(file)) {
-        delete coin;
-        return nullptr;
-    }
-    coin->autorelease();
-    return coin;
+    return createSpriteWithFile<CoinSprite>(file);
 }
 
 void CoinSprite::coinCount(bool coins) {

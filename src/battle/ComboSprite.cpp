@@ -2,6 +2,7 @@
 
 #include "app/UiFactory.h"
 #include "battle/GameLayer.h"
+#include "battle/SpriteCreate.h"
 #include "data/PList.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
@@ -9,13 +10,7 @@
 #include "engine/render/Label.h"
 
 ComboSprite* ComboSprite::create(const std::string& file) {
-    auto* view = new ComboSprite();
-    if (!view->initWithFile(file)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createSpriteWithFile<ComboSprite>(file);
 }
 
 void ComboSprite::animate(int count, GameLayer* screen) {

@@ -2,6 +2,7 @@
 
 #include "app/UiFactory.h"
 #include "app/Util2.h"
+#include "battle/SpriteCreate.h"
 #include "data/PList.h"
 #include "engine/render/Label.h"
 
@@ -38,13 +39,9 @@ void drop(T*& node) {
 }  // namespace
 
 FaceSprite* FaceSprite::create() {
-    auto* face = new FaceSprite();
-    if (!face->initWithFile("face_icon-hd.png")) {
-        delete face;
-        return nullptr;
-    }
-    face->setAnchorPoint({0.f, 0.f});
-    face->autorelease();
+    FaceSprite* face = createSpriteWithFile<FaceSprite>("face_icon-hd.png");
+    if (face)
+        face->setAnchorPoint({0.f, 0.f});
     return face;
 }
 

@@ -8,6 +8,7 @@
 #include "app/Util2.h"
 #include "battle/ComboCoinSprite.h"
 #include "battle/GameLayer.h"
+#include "battle/SpriteCreate.h"
 #include "battle/TutorialHost.h"
 #include "data/PList.h"
 #include "engine/actions/IntervalActions.h"
@@ -62,13 +63,7 @@ const std::string& fieldOf(const std::vector<std::string>& fields, size_t i) {
 }  // namespace
 
 HeroSprite* HeroSprite::create(const std::string& file) {
-    auto* hero = new HeroSprite();
-    if (!hero->initWithFile(file)) {
-        delete hero;
-        return nullptr;
-    }
-    hero->autorelease();
-    return hero;
+    return createSpriteWithFile<HeroSprite>(file);
 }
 
 int HeroSprite::typeOfHeroNumber(int heroNumber) {
