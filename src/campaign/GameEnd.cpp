@@ -214,6 +214,14 @@ void gameend::saveUser(const UserFile& user, const char* what) {
         std::fprintf(stderr, "USER.plist: %s could not be saved\n", what);
 }
 
+void GameEnd::creditGems(UserFile& user, int upgradeItems) {
+    coinTotal = user.coins();
+    user.setGems(gameend::addCoins(user.gems(), upgradeItems));
+    if (gemLabel)
+        gemLabel->setString(format_string("%d", user.gems()));
+    gameend::saveUser(user, "the gems");
+}
+
 void GameEnd::setData() {
     UserFile user = UserFile::load();
     user.setCoins(coinTotal);
@@ -267,12 +275,18 @@ GameLayer* GameEnd::takeBattle() {
     return layer;
 }
 
-void GameEnd::goBackMenu() {
-    if (!battle)
-        return;  // control was handed back already
+void GameEnd::leavePanel(bool popPanel) {
     hideBanners();
     playEffect("fire");
     hideAllObject();
+    if (popPanel)
+        engine::Director::getInstance()->popScene();
+}
+
+void GameEnd::goBackMenu() {
+    if (!battle)
+        return;  // control was handed back already
+    leavePanel(false);
     flushCountUp();
     saveCampaignProgress();
     QUEST();
@@ -282,10 +296,7 @@ void GameEnd::goBackMenu() {
 void GameEnd::replayGame() {
     if (!battle)
         return;
-    hideBanners();
-    playEffect("fire");
-    hideAllObject();
-    engine::Director::getInstance()->popScene();
+    leavePanel(true);
     flushCountUp();
     QUEST();
     if (battle->getIsChallenge())
@@ -298,10 +309,7 @@ void GameEnd::replayGame() {
 void GameEnd::resumeGame() {
     if (!battle)
         return;
-    hideBanners();
-    playEffect("fire");
-    hideAllObject();
-    engine::Director::getInstance()->popScene();
+    leavePanel(true);
     takeBattle()->resumeGame(0);
 }
 

@@ -27,6 +27,7 @@ enum class KeyCode : int;
 }  // namespace engine
 
 class GameLayer;
+class UserFile;
 
 namespace gameend {
 struct Layout;
@@ -101,6 +102,8 @@ private:
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
     bool isLive(engine::Node* button) const;
     void hideBanners();
+    // What the main, replay and resume buttons do first: banners, click, panel hidden.
+    void leavePanel(bool popPanel);
     void readOptions();
     void playEffect(const char* name) const;
     void playMusic(const char* name) const;
@@ -109,6 +112,8 @@ private:
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
                                const char* name);
     void recordStars(int map, int level, int stars);
+    // The coin total starts from the saved balance; the gems are raised and saved at once.
+    void creditGems(UserFile& user, int upgradeItems);
     // Credits one count-up step: sound, total, label, save.
     void creditStep(int& amount, engine::Label* label);
     // Marks the boss reward taken into the count-up as paid, once it has been credited.

@@ -104,11 +104,7 @@ void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stage
     gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
 
     // 9. Coins start from the saved balance; gems are credited and saved at once.
-    coinTotal = user.coins();
-    user.setGems(addCoins(user.gems(), upgradeItems));
-    if (gemLabel)
-        gemLabel->setString(format_string("%d", user.gems()));
-    saveUser(user, "the gems");
+    creditGems(user, upgradeItems);
 
     // 10. Only the coin items are counted up (at tick 30); the count-up ends at tick 40.
     tickCounter = 0;

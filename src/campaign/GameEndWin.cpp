@@ -59,14 +59,8 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     gemLabel = rewardLabel("", kTotalFontSize, kWinGems, "gemLabel");
     setVisible(true);
 
-    // 4. The running balance starts from the saved one.
-    coinTotal = user.coins();
-
-    // 5. Gems are credited and saved at once.
-    user.setGems(addCoins(user.gems(), upgradeItems));
-    if (gemLabel)
-        gemLabel->setString(format_string("%d", user.gems()));
-    saveUser(user, "the gems");
+    // 4, 5. The running balance starts from the saved one; gems are credited and saved at once.
+    creditGems(user, upgradeItems);
 
     // 6. What the count-up will credit.
     tickCounter = 0;
