@@ -28,6 +28,7 @@ struct GameLayerProbe {
     static int& dailyQuest5(GameLayer& g) { return g.dailyQuest5; }
     static bool& paused(GameLayer& g) { return g.paused; }
     static int& battleState(GameLayer& g) { return g.battleState; }
+    static int& lives(GameLayer& g) { return g.lives; }
 };
 
 // What a won battle hands to the win panel, with the defaults most tests use.
@@ -138,6 +139,13 @@ protected:
             driver_->frames(1);
         }
         FAIL() << "tick " << tick << " never came";
+    }
+
+    // The panel the battle pushed, once it is on top.
+    GameEnd* topPanel() {
+        engine::Scene* top = engine::Director::getInstance()->getRunningScene();
+        panel_ = top ? dynamic_cast<GameEnd*>(top->getChildByName("GameEnd")) : nullptr;
+        return panel_;
     }
 
     template <class T = engine::Node>

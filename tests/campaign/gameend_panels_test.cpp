@@ -8,6 +8,46 @@ namespace {
 using P = GameLayerProbe;
 using PanelsTest = PanelTest;
 
+TEST_F(PanelsTest, TheBattleHandsItsEndAndPauseToThePanel) {
+    struct Case {
+        const char* name;
+        int state;  // what the battle's end or pause leaves
+        int lives;
+        const char* background;
+        const char* stars;
+        const char* lifeBonus;
+    };
+    const Case cases[] = {
+        {"won with two lives", GameLayer::kWon, 2, "win_bg.png", "star2.png", "10"},
+        {"lost", GameLayer::kLost, 0, "lose_bg_ad.png", "<none>", "<none>"},
+        {"paused", GameLayer::kPlaying, 3, "pause_bg_no_title.png", "<none>", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        openBattle("1_1");
+        P::lives(*battle_) = c.lives;
+        P::battleState(*battle_) = c.state;
+        if (c.state == GameLayer::kPlaying)
+            battle_->pauseGame(0);
+        else
+            battle_->gameEnd();
+        driver_->frames(1);
+        ASSERT_NE(topPanel(), nullptr);
+        EXPECT_EQ(picture("background"), c.background);
+        EXPECT_EQ(picture("stars"), c.stars);
+        EXPECT_EQ(text("rewardLabel2"), c.lifeBonus);
+        if (c.state == GameLayer::kWon) {
+            EXPECT_EQ(text("rewardLabel1"), "100");  // the reward of stage 1_1
+            EXPECT_EQ(load(kCompleteFile)[0].items()[0].asString(), "2");
+        }
+        press("replayBtn");
+        driver_->frames(2);
+        EXPECT_EQ(topClass(), "GameLayer");
+        EXPECT_EQ(P::battleState(*battle_), GameLayer::kPlaying);
+    }
+}
+
 TEST_F(PanelsTest, TheLosePanelSavesTheItemsAndGivesNoReward) {
     lose();
     driver_->frames(1);
