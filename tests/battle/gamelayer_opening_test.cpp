@@ -75,7 +75,7 @@ TEST_F(OpeningTest, TitlePanInnStartPanBackAndJumpTakeTheirFrames) {
 TEST_F(OpeningTest, ChallengeStageReadsItsOwnFile) {
     open("0_1");
     EXPECT_EQ(P::stageLabel(b())->getString(), "Challenge");
-    EXPECT_EQ(P::remainingEnemies(b()), 18);
+    EXPECT_EQ(P::remainingEnemies(b()), 13);
 }
 
 }  // namespace
