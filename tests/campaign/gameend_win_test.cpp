@@ -187,4 +187,18 @@ TEST_F(WinPanelTest, AchievementsNameTheMapsFinishedWithThreeStarsEverywhere) {
     }
 }
 
+TEST_F(WinPanelTest, AWinWithoutAPlayerMakesNoPlayerFile) {
+    // A battle opened straight from the command line before any name was entered.
+    ASSERT_EQ(FileRemove(kUserFile), 0);
+    WinArgs a;
+    a.upgradeItems = 2;
+    win(a);
+    untilTick(GameEnd::kBossRewardTick);
+    press("mainBtn");
+    driver_->frames(2);
+    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_FALSE(hasFile(kUserFile));
+    EXPECT_EQ(load(kCompleteFile)[0].items()[0].asString(), "3");
+}
+
 }  // namespace
