@@ -248,3 +248,71 @@ TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end tells the analytics service the stage and the result.
+TEST_F(EndTest, EndIsReportedToAnalytics) {
+    struct Case {
+        const char* stage;
+        std::string records;
+        const char* event;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"14_1", BattleTest::record(1, "1_1", 1, "1_1,1,200,5"), "USER_STAGE_14-1", "SUCCESS"},
+        {"14_1", BattleTest::record(1, "2_1", 1, "2_1,1,200,5"), "USER_STAGE_14-1", "FAIL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetUp();
+        writeStage("level14.plist", c.records);
+        open(c.stage);
+        playUntilSeated(1);
+        untilEnd();
+        bool found = false;
+        for (const auto& call : engine::PlatformLog::find("bridge", "sendFlurryEvent")) {
+            std::string all;
+            for (const auto& a : call.args)
+                all += a + "|";
+            found |=
+                all.find(c.event) != std::string::npos && all.find(c.result) != std::string::npos;
+        }
+        EXPECT_TRUE(found);
+        TearDown();
+    }
+}
+
+// The combo-drop odds favour a player still at the start of map 1.
+TEST_F(EndTest, BeginnerIsNewToTheFirstMap) {
+    struct Case {
+        const char* stage;
+        int coins;
+        int clearedLevels;  // of map 1, the only map opened
+        bool secondMap;     // COMPLETE.plist holds two maps
+        bool beginner;
+    };
+    const Case cases[] = {
+        {"1_1", 0, 0, false, true},    {"1_5", 499, 4, false, true}, {"1_6", 0, 0, false, false},
+        {"1_1", 500, 0, false, false}, {"1_1", 0, 5, false, false},  {"1_1", 0, 10, true, true},
+        {"0_1", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stage << " coins " << c.coins << " cleared "
+                                        << c.clearedLevels << " second map " << c.secondMap);
+        SetUp();
+        PArray user = newplayer::user("Tester", "1_2_3_4");
+        user[1] = PValue(std::to_string(c.coins));
+        ASSERT_TRUE(SavePList("USER.plist", user));
+        std::vector<PValue> stars(size_t(c.clearedLevels), PValue("3"));
+        PArray complete{PValue::array(stars)};
+        if (c.secondMap)
+            complete.push_back(PValue::array());
+        ASSERT_TRUE(SavePList("COMPLETE.plist", complete));
+        open(c.stage);
+        EXPECT_EQ(b().isBeginner(), c.beginner);
+        TearDown();
+    }
+}
+
+}  // namespace
