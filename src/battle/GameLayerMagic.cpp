@@ -116,7 +116,9 @@ void GameLayer::tickCooldowns() {
         if (c.frames < 1)
             continue;
         c.frames -= 1;
-        c.label->setString(format_string("%d", c.frames / 60));
+        // The seconds shown change once every 60 frames; the text is only made then.
+        if (c.frames / 60 != (c.frames + 1) / 60 || c.frames == 0)
+            c.label->setString(format_string("%d", c.frames / 60));
         if (c.frames != 0)
             continue;
         setMagicButtonPicture(c.number, c.count >= 1);
