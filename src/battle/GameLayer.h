@@ -166,6 +166,7 @@ private:
     void setMagicButtonPicture(int number, bool enabled);
     void addHitMarker(Hit_particle* marker, int z);
     void stopBattleSteps();
+    void rebuild();
     void openResultPanel();
     void openPausePanel();
     void leaveTo(const std::string& destination, int scenesToPop);

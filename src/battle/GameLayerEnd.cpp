@@ -196,20 +196,8 @@ void GameLayer::removeAllSprite() {
 }
 
 void GameLayer::replayGame() {
-    auto* director = engine::Director::getInstance();
-    if (director->isPaused())
-        director->resume();
     paused = false;
-    stopBattleSteps();
-    removeINN();
-    removeAllSprite();
-    battleState = kPlaying;
-    startButton->setVisible(false);
-    reset();
-    if (touchListener)
-        touchListener->setEnabled(true);
-    if (keyListener)
-        keyListener->setEnabled(true);
+    rebuild();
 }
 
 void GameLayer::nextGame() {
@@ -226,6 +214,11 @@ void GameLayer::nextGame() {
     }
     levelNo += 1;
     coinCounter->dataFileUpdate(mapNo, levelNo);
+    rebuild();
+}
+
+// Replay and next stage: the engine runs again, the old battle goes, a new one is set up.
+void GameLayer::rebuild() {
     auto* director = engine::Director::getInstance();
     if (director->isPaused())
         director->resume();
@@ -235,6 +228,10 @@ void GameLayer::nextGame() {
     battleState = kPlaying;
     startButton->setVisible(false);
     reset();
+    if (touchListener)
+        touchListener->setEnabled(true);
+    if (keyListener)
+        keyListener->setEnabled(true);
 }
 
 void GameLayer::goBackMenu() {

@@ -53,40 +53,40 @@ void GameLayer::setMagicButtonPicture(int number, bool enabled) {
 }
 
 void GameLayer::magicAttack(int number) {
+    // Every magic spends one item first and ends by disabling its button for its cooldown.
+    const auto spend = [](int& count, engine::Label* countLabel) {
+        count -= 1;
+        countLabel->setString(format_string("%d", count));
+    };
+    const auto coolDown = [this](engine::Label* cooldownLabel, int& cooldown,
+                                 const MagicButtonRow& r) {
+        setMagicButtonPicture(r.number, false);
+        cooldownLabel->setString(format_string("%d", r.cooldownFrames / 60));
+        cooldownLabel->setVisible(true);
+        cooldown = r.cooldownFrames;
+    };
     if (number == 1) {
-        lightCount -= 1;
-        lightCountLabel->setString(format_string("%d", lightCount));
+        spend(lightCount, lightCountLabel);
         Hit_particle* effect = Hit_particle::create();
         addChild(effect, 5);
         effect->magic_light(soundOn);
         scheduleOnce([this](float dt) { tickMagicLight(dt); }, 0.1f, "tickMagicLight");
-        setMagicButtonPicture(1, false);
-        lightCooldownLabel->setString("10");
-        lightCooldownLabel->setVisible(true);
-        lightCooldown = kLight.cooldownFrames;
+        coolDown(lightCooldownLabel, lightCooldown, kLight);
     } else if (number == 2) {
-        iceCount -= 1;
-        iceCountLabel->setString(format_string("%d", iceCount));
+        spend(iceCount, iceCountLabel);
         Hit_particle* effect = Hit_particle::create();
         addChild(effect, 5);
         effect->magic_ice(soundOn);
         scheduleOnce([this](float dt) { tickMagicIce(dt); }, 0.5f, "tickMagicIce");
-        setMagicButtonPicture(2, false);
-        iceCooldownLabel->setString("30");
-        iceCooldownLabel->setVisible(true);
-        iceCooldown = kIce.cooldownFrames;
+        coolDown(iceCooldownLabel, iceCooldown, kIce);
     } else if (number == 3) {
-        shoeCount -= 1;
-        shoeCountLabel->setString(format_string("%d", shoeCount));
+        spend(shoeCount, shoeCountLabel);
         if (soundOn)
             battle::playEffect("speedUp");
         for (const auto* list : {&heroes, &cannonSeat, &squad})
             for (const auto& hero : *list)
                 hero->magic_speedUp();
-        setMagicButtonPicture(3, false);
-        speedCooldownLabel->setString("30");
-        speedCooldownLabel->setVisible(true);
-        speedCooldown = kSpeed.cooldownFrames;
+        coolDown(speedCooldownLabel, speedCooldown, kSpeed);
     }
 }
 
