@@ -4,6 +4,7 @@
 
 #include "app/UiFactory.h"
 #include "battle/SpriteCreate.h"
+#include "data/PList.h"
 #include "data/UserFile.h"
 
 namespace {
@@ -38,6 +39,13 @@ void CoinSprite::reCount() {
 }
 
 void CoinSprite::dataFileUpdate(int map, int level) {
+    // Without a player (a battle opened with --stage on a fresh install) there is no progress
+    // to raise; a nameless player file would make the title skip the name entry.
+    if (!hasFile("USER.plist")) {
+        std::fprintf(stderr, "USER.plist: no player yet, so stage %d_%d is not recorded\n", map,
+                     level);
+        return;
+    }
     UserFile user = UserFile::load();
     if (user.raiseTopStage({map, level}) && !user.save())
         std::fprintf(stderr, "USER.plist: the furthest stage %d_%d could not be saved\n", map,

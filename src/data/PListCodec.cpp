@@ -63,7 +63,10 @@ bool readItems(plist_t array, int depth, std::vector<PValue>& out) {
                 break;
             }
             default:
-                break;  // dict, data, date, uid, key: nothing a save file of ours holds
+                // dict, data, date, uid, key: nothing a save file of ours holds. An empty
+                // string keeps the positions of the elements after it.
+                out.emplace_back("");
+                break;
         }
     }
     return true;

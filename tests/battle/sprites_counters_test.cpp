@@ -48,6 +48,12 @@ TEST_F(CounterTest, DataFileUpdateOnlyMovesTopStageForward) {
     }
 }
 
+TEST_F(CounterTest, DataFileUpdateWithoutAPlayerMakesNoPlayerFile) {
+    CoinSprite* counter = CoinSprite::create();
+    counter->dataFileUpdate(2, 5);
+    EXPECT_FALSE(hasFile("USER.plist"));
+}
+
 TEST_F(CounterTest, CoinCountShowsCoinsOrGemsAndRecounts) {
     ASSERT_TRUE(SavePList("USER.plist", user("1234", "1_1", "56")));
     CoinSprite* coins = CoinSprite::create();

@@ -123,8 +123,9 @@ TEST_F(PListStore, FilesWrittenByOtherToolsAreRead) {
           "\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98"}},
         {"nested_deep.plist",
          {PValue::array({"1", PValue::array({"deep", empty})}), empty, empty, "end"}},
-        // Integers, reals and booleans as decimal text; dict, data and date are dropped.
-        {"foreign_kinds.plist", {"42", "-7", "1.5", "1", "0", "kept"}},
+        // Integers, reals and booleans as decimal text; dict, data and date as empty strings,
+        // so the elements after them keep their positions.
+        {"foreign_kinds.plist", {"42", "-7", "1.5", "1", "0", "", "", "", "kept"}},
         {"one_line.plist", {"a", stringArray({"b"})}},
         {"plistlib_written.plist",
          {"100", "", "a&b<c>", "\xea\xb0\x80\xeb\x82\x98", stringArray({"x", "y"}), empty}},
