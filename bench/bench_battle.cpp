@@ -278,9 +278,9 @@ void buildBusiest(Battle& b) {
         }
     }
 
-    P::lightCooldown(g) = 601;
-    P::iceCooldown(g) = 601;
-    P::speedCooldown(g) = 601;
+    P::lightCooldown(g) = 600;  // the tick turns it to 599: "9" seconds shown
+    P::iceCooldown(g) = 600;
+    P::speedCooldown(g) = 600;
     for (engine::Label* l : {P::lightCooldownLabel(g), P::iceCooldownLabel(g),
                              P::speedCooldownLabel(g), P::livesLabel(g), P::remainingLabel(g)}) {
         l->setString("--");
@@ -327,8 +327,17 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
         return;
     }
     GameLayer& g = b.layer();
+    // Warm-up, not timed: the first combo pictures and item sheets of a battle load their
+    // files; the figures are for a battle already running.
+    for (int i = 0; i < 20; ++i) {
+        buildBusiest(b);
+        step(b);
+    }
     Load load;
     size_t changedMin = SIZE_MAX;
+    // Per-step times: the median and 90th percentile shrug off the odd preempted step.
+    std::vector<double> samples;
+    samples.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         buildBusiest(b);
         load = loadOf(g);
@@ -341,7 +350,9 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
             engine::Director::getInstance()->stepFrame();
         const Clock::time_point start = Clock::now();
         step(b);
-        state.SetIterationTime(secondsSince(start));
+        const double took = secondsSince(start);
+        state.SetIterationTime(took);
+        samples.push_back(took);
         const std::vector<std::string> after = labelTexts(g);
         size_t changed = 0;
         for (size_t i = 0; i < before.size(); ++i)
@@ -349,6 +360,11 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
         changedMin = std::min(changedMin, changed);
     }
     reportLoad(state, load, double(changedMin));
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty()) {
+        state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
+        state.counters["p90_us"] = samples[samples.size() * 9 / 10] * 1e6;
+    }
     if (changedMin != hudLabels(g).size())
         state.SkipWithError("not every head-up label changed");
 }
