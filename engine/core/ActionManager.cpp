@@ -12,6 +12,7 @@ struct ActionManager::TargetActions {
     Node* target = nullptr;        // retained
     std::vector<Action*> actions;  // retained; null marks one removed during update
     bool paused = false;
+    bool dirty = false;  // an action was detached: the next sweep compacts this entry
 };
 
 ActionManager::ActionManager() = default;
@@ -21,10 +22,8 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::TargetActions* ActionManager::find(const Node* target) const {
-    for (auto& t : targets_)
-        if (t->target == target)
-            return t.get();
-    return nullptr;
+    const auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -41,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         fresh->paused = paused;
         target->retain();
         entry = fresh.get();
+        index_.emplace(target, entry);
         targets_.push_back(std::move(fresh));
     }
     action->retain();
@@ -52,6 +52,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(TargetActions& entry, size_t index) {
     Action* action = entry.actions[index];
     entry.actions[index] = nullptr;
+    entry.dirty = true;
     // Stopping tells composites to run no further children this step.
     if (action->getTarget())
         action->stop();
@@ -155,16 +156,30 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::sweep() {
+    // Every detached action is in the graveyard: an empty one means nothing to compact.
+    if (graveyard_.empty())
+        return;
     std::vector<Node*> releasedTargets;
-    for (auto& entry : targets_)
-        entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
-                             entry->actions.end());
-    auto gone = std::stable_partition(
-        targets_.begin(), targets_.end(),
-        [](const std::unique_ptr<TargetActions>& e) { return !e->actions.empty(); });
-    for (auto it = gone; it != targets_.end(); ++it)
-        releasedTargets.push_back((*it)->target);
-    targets_.erase(gone, targets_.end());
+    // Stable in-place compaction: only entries that lost an action are touched.
+    size_t kept = 0;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        std::unique_ptr<TargetActions>& entry = targets_[i];
+        if (entry->dirty) {
+            entry->dirty = false;
+            entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
+                                 entry->actions.end());
+            if (entry->actions.empty()) {
+                releasedTargets.push_back(entry->target);
+                index_.erase(entry->target);
+                entry.reset();
+                continue;
+            }
+        }
+        if (kept != i)
+            targets_[kept] = std::move(entry);
+        ++kept;
+    }
+    targets_.resize(kept);
     std::vector<Action*> actions;
     actions.swap(graveyard_);
     // Releases last: destructors may start or stop actions again.

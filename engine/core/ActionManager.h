@@ -2,6 +2,7 @@
 // Runs the actions of every node each step. A running action retains its target.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -33,7 +34,10 @@ private:
     void detachAll(const std::vector<TargetActions*>& entries);
     void sweep();  // only outside update()
 
-    std::vector<std::unique_ptr<TargetActions>> targets_;
+    std::vector<std::unique_ptr<TargetActions>> targets_;  // in the order they first ran
+    // Finds a node's entry without walking every target: nodes are added and removed in
+    // bulk (a battle clears fifty markers at once) and each removal looks its entry up.
+    std::unordered_map<const Node*, TargetActions*> index_;
     std::vector<Action*> graveyard_;  // removed actions, released by sweep()
     bool updating_ = false;
 };

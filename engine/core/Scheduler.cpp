@@ -170,16 +170,25 @@ void Scheduler::run(Entry& e, float dt) {
 }
 
 void Scheduler::sweep() {
-    std::vector<Node*> released;
-    auto gone = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const std::unique_ptr<Entry>& e) { return !e->removed; });
+    // Stable in-place compaction without a scratch buffer: a removal sweeps every entry, and
+    // removals come in bulk when many nodes leave at once.
+    auto first = std::find_if(entries_.begin(), entries_.end(),
+                              [](const std::unique_ptr<Entry>& e) { return e->removed; });
+    if (first == entries_.end())
+        return;
     std::vector<std::unique_ptr<Entry>> dead;
-    dead.reserve(size_t(entries_.end() - gone));
-    for (auto it = gone; it != entries_.end(); ++it)
-        dead.push_back(std::move(*it));
-    entries_.erase(gone, entries_.end());
+    auto kept = first;
+    for (auto it = first; it != entries_.end(); ++it) {
+        if ((*it)->removed)
+            dead.push_back(std::move(*it));
+        else
+            *kept++ = std::move(*it);
+    }
+    entries_.erase(kept, entries_.end());
     // Callbacks and targets go last: releasing a target may run destructors that schedule or
     // unschedule again.
+    std::vector<Node*> released;
+    released.reserve(dead.size());
     for (auto& e : dead)
         released.push_back(e->target);
     dead.clear();

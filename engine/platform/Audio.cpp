@@ -1,7 +1,9 @@
 #include "engine/platform/Audio.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformLog.h"
@@ -31,9 +33,11 @@ private:
 
 // The log shows the volume a sound starts at, so tests can tell 0.5 from 0.8.
 std::string volumeText(float v) {
+    // "%g" through to_chars: the same text, without printf's cost on every effect played.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
 }
 
 // The file the backend opens: found through the lookup, else the name as given (the backend
@@ -99,7 +103,9 @@ void Audio::setBackgroundMusicVolume(float volume) {
 }
 
 int Audio::playEffect(const std::string& file, bool loop) {
-    PlatformLog::record("effect", file, {loop ? "loop" : "once", volumeText(effectsVolume_)});
+    // Formatting the log line costs more than the silent backend's call: only when recorded.
+    if (PlatformLog::isRecording())
+        PlatformLog::record("effect", file, {loop ? "loop" : "once", volumeText(effectsVolume_)});
     return backend_->playEffect(resolve(file), loop);
 }
 

@@ -27,6 +27,12 @@ SDL_BlendMode toSdl(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+bool hasAlphaChannel(SDL_Texture* texture) {
+    Uint32 format = 0;
+    return SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 ||
+           SDL_ISPIXELFORMAT_ALPHA(format) || SDL_ISPIXELFORMAT_INDEXED(format);
+}
+
 // 0..1 to 0..255; NaN reads as 0.
 float unit(float v) {
     return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
@@ -106,9 +112,16 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
     if (!(lu >= kAxisEpsilon && lv >= kAxisEpsilon) || !std::isfinite(lu + lv + o.x + o.y))
         return;
 
-    SDL_SetTextureBlendMode(tex, toSdl(blend));
     const bool axisAligned = std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon;
     const bool orthogonal = std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
+    // A picture without an alpha channel (a JPEG backdrop) drawn unturned at full opacity gives
+    // the same pixels blended or copied, and the software renderer copies it about six times
+    // faster. Turned or flipped copies keep blending: their empty corners must stay clear.
+    SDL_BlendMode mode = toSdl(blend);
+    if (mode == SDL_BLENDMODE_BLEND && opacity == 255 && axisAligned && eu.x >= 0.f &&
+        ev.y >= 0.f && !hasAlphaChannel(tex))
+        mode = SDL_BLENDMODE_NONE;
+    SDL_SetTextureBlendMode(tex, mode);
 
     if (axisAligned || orthogonal) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
