@@ -31,8 +31,10 @@ std::string field(const PArray& file, size_t record, size_t index) {
 int progressOf(const PArray& file, size_t record) {
     return str2int(field(file, record, 0));
 }
-bool claimed(const PArray& file, size_t record) {
-    return field(file, record, 2) == "1";
+// Only a record whose claim flag reads exactly "0" can still be claimed; the quest screen
+// offers its button on the same condition.
+bool unclaimed(const PArray& file, size_t record) {
+    return field(file, record, 2) == "0";
 }
 
 bool dailyFileUsable(const PArray& daily) {
@@ -110,7 +112,7 @@ int checkQuestFiles() {
                 progressOf(daily, 5) >= kDailyKillsAllCap,
             };
             for (int r = 1; r <= kDailyRecords; ++r)
-                if (done[r - 1] && !claimed(daily, r))
+                if (done[r - 1] && unclaimed(daily, r))
                     ++claimable;
         }
     } else {
@@ -120,13 +122,13 @@ int checkQuestFiles() {
     if (hasFile(kOnce)) {
         const PArray once = LoadPList(kOnce);
         const SoldierCounts soldiers = countSoldiers();
-        const int stars = claimed(once, 3) ? 0 : campaignStarTotal();
+        const int stars = unclaimed(once, 3) ? campaignStarTotal() : 0;
         const std::array<bool, kOnceRecords> done = {
             progressOf(once, 0) == 1,   soldiers.maxed >= 1,   progressOf(once, 2) == 1,
             stars == kCampaignStarGoal, soldiers.special >= 3,
         };
         for (int r = 0; r < kOnceRecords; ++r)
-            if (done[r] && !claimed(once, r))
+            if (done[r] && unclaimed(once, r))
                 ++claimable;
     } else {
         makeOnceQuest();
@@ -147,7 +149,9 @@ void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll) {
             return;  // the save failed; nothing to add to
     }
     auto raise = [&daily](size_t record, int add, int cap) {
-        const int value = std::min(progressOf(daily, record) + add, cap);
+        // Summed wide: a damaged progress near the int limit must not overflow.
+        const long long sum = static_cast<long long>(progressOf(daily, record)) + add;
+        const int value = int(std::min<long long>(sum, cap));
         daily[record].items()[0] = PValue(format_string("%d", value));
     };
     raise(2, kills1_4, kDailyKills1_4Cap);

@@ -129,6 +129,19 @@ TEST_F(QuestFiles, ClaimedOrUnfinishedQuestsAreNotCounted) {
     setDaily(3, "99", "0");   // unfinished
     setDaily(4, "1", "0");    // finished
     EXPECT_EQ(quest::checkQuestFiles(), 1);
+    // A claim flag that is neither "0" nor "1" (a damaged file) offers no reward.
+    setDaily(4, "1", "");
+    setDaily(5, "3500", "2");
+    EXPECT_EQ(quest::checkQuestFiles(), 0);
+}
+
+TEST_F(QuestFiles, DamagedProgressNearTheIntLimitStaysAtTheCap) {
+    quest::checkQuestFiles();
+    setDaily(2, "2147483647", "0");
+    setDaily(5, "2147483647", "0");
+    quest::addBattleToDailyQuests(1, 0, 1);
+    EXPECT_EQ(progress("DAILY.plist", 2), "100");
+    EXPECT_EQ(progress("DAILY.plist", 5), "3500");
 }
 
 TEST_F(QuestFiles, SoldierCountsSkipEmptySlots) {
