@@ -170,6 +170,10 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
     lightCount = items.lightCount();
     iceCount = items.iceCount();
     cannonType = items.cannonType();
+    // Only cannons 0 to 3 exist; a damaged item file would otherwise draw a missing picture and
+    // swing the gauge backwards.
+    if (cannonType < 0 || cannonType > 3)
+        cannonType = 0;
     const Vec2 mid{0.5f, 0.5f};
     shoeCountLabel = battle::ttfLabel(format_string("%d", shoeCount), 20, mid, kSpeedLabels.count,
                                       this, 9, false);

@@ -1,0 +1,210 @@
+// Battle set-up as the player meets it: the backgrounds of each kind of stage, the music when
+// the pan back ends, the soldier's shout when it joins the squad, the aiming control, and the
+// gauge's swing for each cannon.
+
+#include "data/ItemFile.h"
+#include "data/OptionFile.h"
+#include "data/SoldierFile.h"
+#include "gamelayer_fixture.h"
+
+namespace {
+
+class SetupTest : public BattleTest {
+protected:
+    // `levels` playable records of one wave each.
+    static std::string records(int levels) {
+        std::string out;
+        for (int i = 0; i < levels; ++i)
+            out += record(2, "1_1", 1, "1_1,2,20,10");
+        return out;
+    }
+};
+
+// The pictures of the backdrop's two halves.
+std::pair<std::string, std::string> backgrounds(GameLayer& g) {
+    const auto& halves = P::backdrop(g)->getChildren();
+    if (halves.size() != 2)
+        return {};
+    auto name = [](engine::Node* n) { return static_cast<engine::Sprite*>(n)->getPictureName(); };
+    return {name(halves[0]), name(halves[1])};
+}
+
+// Name of the last music track started.
+std::string lastMusic() {
+    const auto started = engine::PlatformLog::find("music");
+    return started.empty() ? "" : started.back().name;
+}
+
+TEST_F(SetupTest, BackgroundsAndTitleFollowTheStage) {
+    struct Case {
+        const char* stage;
+        const char* file;
+        int levels;
+        const char* left;   // empty: one of the four campaign pictures
+        const char* right;  //
+        const char* title;
+    };
+    const Case cases[] = {
+        {"0_3", "level03.plist", 1, "challenge_gameBg3_1-hd.jpg", "challenge_gameBg3_2-hd.jpg",
+         "Challenge"},
+        {"4_10", "level4.plist", 10, "gameBg_boss1_1-hd.jpg", "gameBg_boss1_2-hd.jpg",
+         "level 4 - 10"},
+        {"2_5", "level2.plist", 5, "", "", "level 2 - 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        SetUp();
+        writeStage(c.file, records(c.levels));
+        open(c.stage);
+        ASSERT_FALSE(P::stageRefused(b()));
+        EXPECT_EQ(P::stageLabel(b())->getString(), c.title);
+        const auto [left, right] = backgrounds(b());
+        if (*c.left) {
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(right, c.right);
+        } else {
+            // gameBg%d with k in 1..4, the same k for both halves.
+            ASSERT_EQ(left.size(), std::string("gameBg1_1-hd.jpg").size()) << left;
+            EXPECT_EQ(left.rfind("gameBg", 0), 0u) << left;
+            EXPECT_GE(left[6], '1');
+            EXPECT_LE(left[6], '4');
+            std::string expectedRight = left;
+            expectedRight[8] = '2';
+            EXPECT_EQ(right, expectedRight);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(SetupTest, PanBackEndsWithTheStagesMusic) {
+    struct Case {
+        const char* stage;
+        const char* file;
+        int levels;
+        std::vector<std::string> music;  // any of these
+    };
+    const std::vector<std::string> bgm2{"bgm2.mp3", "bgm2_1.mp3"};
+    const Case cases[] = {
+        {"0_1", "level01.plist", 1, bgm2},
+        {"0_2", "level02.plist", 1, {"allegro_bgm.mp3"}},
+        {"0_3", "level03.plist", 1, {"allegro_bgm.mp3"}},
+        {"0_4", "level04.plist", 1, bgm2},
+        {"3_9", "level3.plist", 10, bgm2},
+        {"3_10", "level3.plist", 10, {"boss.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        SetUp();
+        writeStage(c.file, records(c.levels));
+        open(c.stage);
+        ASSERT_FALSE(P::stageRefused(b()));
+        EXPECT_EQ(lastMusic(), "bgm1.mp3");
+        playUntilSeated(1);
+        EXPECT_NE(std::find(c.music.begin(), c.music.end(), lastMusic()), c.music.end())
+            << lastMusic();
+        TearDown();
+    }
+}
+
+TEST_F(SetupTest, SoldierJoiningTheSquadShoutsByItsType) {
+    struct Case {
+        const char* heroId;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"3_2", "select3.mp3"}, {"10_1", "select10.mp3"}, {"12_1", "select2.mp3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heroId);
+        SetUp();
+        SoldierFile soldiers = SoldierFile::load();
+        SoldierRecord r = SoldierFile::newPlayerSlot(0);
+        r.heroId = c.heroId;
+        soldiers.setSlot(0, r);
+        ASSERT_TRUE(soldiers.save());
+        open("1_1");
+        toInn();
+        engine::PlatformLog::clear();
+        drag(0);
+        ASSERT_EQ(P::squad(b()).size(), 1u);
+        const auto effects = engine::PlatformLog::find("effect");
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0].name, c.sound);
+        TearDown();
+    }
+}
+
+TEST_F(SetupTest, OnlyDegreesControlIgnoresTheFinger) {
+    struct Case {
+        const char* control;
+        float rotation;  // for a finger at height 540
+    };
+    for (const Case c : {Case{"degrees", 0}, Case{"touch", -90}, Case{"tilt", -90}}) {
+        SCOPED_TRACE(c.control);
+        SetUp();
+        OptionFile options = OptionFile::load();
+        options.setControl(c.control);
+        ASSERT_TRUE(options.save());
+        open("1_1");
+        playUntilSeated(1);
+        driver_->down(500, 540);
+        driver_->frames(1);
+        EXPECT_EQ(P::cannon(b())->getRotation(), c.rotation);
+        TearDown();
+    }
+}
+
+TEST_F(SetupTest, GaugeSwingsPastItsEndsByTheCannonsSpeed) {
+    for (int cannonType = 0; cannonType <= 3; ++cannonType) {
+        SCOPED_TRACE(cannonType);
+        engine::RefPtr<PowerChargeBar> gauge = PowerChargeBar::create(cannonType);
+        const float speed = float(1.0 + 0.3 * cannonType);
+        EXPECT_EQ(gauge->getSpeed(), speed);
+        float low = 0, high = 0;
+        int turnsDown = 0, turnsUp = 0;
+        bool wasRising = true;
+        for (int frame = 0; frame < 1000; ++frame) {
+            gauge->updateBar();
+            const float p = gauge->getPowerValue();
+            low = std::min(low, p);
+            high = std::max(high, p);
+            if (wasRising && !gauge->isRising()) {
+                EXPECT_GT(p, 100.f);
+                ++turnsDown;
+            }
+            if (!wasRising && gauge->isRising()) {
+                EXPECT_LE(p, 0.f);
+                ++turnsUp;
+            }
+            wasRising = gauge->isRising();
+        }
+        EXPECT_GT(turnsDown, 1);
+        EXPECT_GT(turnsUp, 1);
+        EXPECT_GT(high, 100.f);
+        EXPECT_LE(high, 100.f + speed + 1e-3f);
+        EXPECT_GT(low, -speed - 1e-3f);
+        gauge->resetCharge();
+        EXPECT_EQ(gauge->getPower(), 0);
+        EXPECT_TRUE(gauge->isRising());
+    }
+}
+
+TEST_F(SetupTest, CannonOutsideTheFourFallsBackToTheFirst) {
+    struct Case {
+        int saved;
+        int used;
+    };
+    for (const Case c : {Case{2, 2}, Case{-3, 0}, Case{4, 0}, Case{99, 0}}) {
+        SCOPED_TRACE(c.saved);
+        SetUp();
+        ItemFile items = ItemFile::load();
+        items.setCannonType(c.saved);
+        ASSERT_TRUE(items.save());
+        open("1_1");
+        EXPECT_EQ(P::cannon(b())->getPictureName(), format_string("cannon_%d-hd.png", c.used));
+        playUntilSeated(1);
+        EXPECT_EQ(P::powerGauge(b())->getSpeed(), float(1.0 + 0.3 * c.used));
+        TearDown();
+    }
+}
+
+}  // namespace
