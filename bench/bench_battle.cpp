@@ -1,8 +1,11 @@
 // The battle screen under load, run headless through the real GameLayer:
 // - BM_BusiestTick: one GameLayer::tick with 60 live enemies, 5 heroes in flight, 50 hit
-//   markers, 30 combo coins and every head-up label changing (target: under 100 us);
+//   markers, 30 combo coins and every head-up label changing (target: under 100 us), run by
+//   the scheduler as in play (so the engine's clean-up of what it removed waits for the end of
+//   the scheduler's pass, which the logic frame below includes);
 // - BM_BusiestLogicFrame: the same state stepped by one Director::stepFrame (the tick plus the
-//   heroes' flight, the markers' counters, every action and the autorelease drain);
+//   heroes' flight, the markers' counters, every action, the clean-ups and the autorelease
+//   drain);
 // - BM_BusiestDrawnFrame: one frame of that state drawn offscreen by the software renderer;
 // - BM_ThreeMinuteBattle: 10,800 frames of a busy stage played by a seeded bot, nothing drawn
 //   (target: under 0.2 s, 900x real time).
@@ -78,7 +81,6 @@ using P = GameLayerProbe;
 using Clock = std::chrono::steady_clock;
 using engine::Vec2;
 
-constexpr float kDt = 1.f / 60.f;
 constexpr int kThreeMinutes = 3 * 60 * 60;
 constexpr uint64_t kSeed = 20261222;
 
@@ -317,8 +319,10 @@ void reportLoad(benchmark::State& state, const Load& l, double labelsChanged) {
     state.counters["labels_changed"] = labelsChanged;
 }
 
-// One busiest step per iteration, timed by `step`; the rebuild before it (and the logic step
-// when `logicFirst`) is not timed.
+// One busiest step per iteration: `step` runs it and answers the seconds to count; the
+// rebuild before it (and the logic step when `logicFirst`) is not counted. The battle's tick
+// runs through a timing wrapper under the game's own schedule key, so `lastTick` holds the
+// seconds of the last tick the scheduler ran.
 template <class Step>
 void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
     Battle b(kQuietStage);
@@ -327,11 +331,19 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
         return;
     }
     GameLayer& g = b.layer();
+    double lastTick = 0;
+    g.schedule(
+        [&g, &lastTick](float dt) {
+            const Clock::time_point start = Clock::now();
+            g.tick(dt);
+            lastTick = secondsSince(start);
+        },
+        "tick");
     // Warm-up, not timed: the first combo pictures and item sheets of a battle load their
     // files; the figures are for a battle already running.
     for (int i = 0; i < 20; ++i) {
         buildBusiest(b);
-        step(b);
+        step(b, lastTick);
     }
     Load load;
     size_t changedMin = SIZE_MAX;
@@ -348,9 +360,7 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
         const std::vector<std::string> before = labelTexts(g);
         if (logicFirst)
             engine::Director::getInstance()->stepFrame();
-        const Clock::time_point start = Clock::now();
-        step(b);
-        const double took = secondsSince(start);
+        const double took = step(b, lastTick);
         state.SetIterationTime(took);
         samples.push_back(took);
         const std::vector<std::string> after = labelTexts(g);
@@ -370,20 +380,29 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
 }
 
 void BM_BusiestTick(benchmark::State& state) {
-    runBusiest(state, false, [](Battle& b) { b.layer().tick(kDt); });
+    runBusiest(state, false, [](Battle&, const double& lastTick) {
+        engine::Director::getInstance()->stepFrame();
+        return lastTick;
+    });
 }
 
 void BM_BusiestLogicFrame(benchmark::State& state) {
-    runBusiest(state, false, [](Battle&) { engine::Director::getInstance()->stepFrame(); });
+    runBusiest(state, false, [](Battle&, const double&) {
+        const Clock::time_point start = Clock::now();
+        engine::Director::getInstance()->stepFrame();
+        return secondsSince(start);
+    });
 }
 
 void BM_BusiestDrawnFrame(benchmark::State& state) {
     // The state is stepped once (untimed, so the labels change); the draw is what is timed.
-    runBusiest(state, true, [](Battle& b) {
+    runBusiest(state, true, [](Battle& b, const double&) {
+        const Clock::time_point start = Clock::now();
         b.driver().drawFrame();
         if (auto* v =
                 dynamic_cast<engine::OffscreenView*>(engine::Director::getInstance()->getView()))
             SDL_RenderFlush(v->getSDLRenderer());
+        return secondsSince(start);
     });
 }
 
