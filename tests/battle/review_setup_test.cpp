@@ -207,4 +207,38 @@ TEST_F(SetupTest, CannonOutsideTheFourFallsBackToTheFirst) {
     }
 }
 
+TEST_F(SetupTest, WavesQueueOnTheirSecondAndEnemiesEnterOneByOne) {
+    const std::string waves =
+        "<array><string>3</string><string>1_1,3,40,10</string></array>"
+        "<array><string>5</string><string>3_5,2,35,8</string></array>";
+    writeStage("level5.plist",
+               "<array><string>50</string><string>5</string><array>"
+               "<string>1_1</string></array><array>" +
+                   waves + "</array></array>\n");
+    open("5_1");
+    ASSERT_FALSE(P::stageRefused(b()));
+    playUntilSeated(1);
+    // The clock at which each of the five enemies entered: the countdown of 10 starts on the
+    // tick that queues the wave, then 60 apart; the second wave joins the queue behind.
+    std::vector<int> entered;
+    for (int i = 0; i < 600 && P::waveClock(b()) < 440; ++i) {
+        const size_t before = P::enemies(b()).size();
+        driver_->frames(1);
+        if (P::waveClock(b()) == 180) {
+            EXPECT_EQ(P::spawnQueue(b()), std::vector<std::string>(3, "1_1/40/10"));
+        }
+        if (P::enemies(b()).size() > before) {
+            entered.push_back(P::waveClock(b()));
+            // Placed at x 1000, it has already made its first move of the tick.
+            EXPECT_GT(P::enemies(b()).back()->getPositionX(), 998.f);
+            EXPECT_LT(P::enemies(b()).back()->getPositionX(), 1000.f);
+        }
+    }
+    EXPECT_EQ(entered, (std::vector<int>{189, 249, 309, 369, 429}));
+    ASSERT_EQ(P::enemies(b()).size(), 5u);
+    EXPECT_EQ(P::enemies(b())[0]->getType(), "1_1");
+    EXPECT_EQ(P::enemies(b())[3]->getType(), "3_5");
+    EXPECT_TRUE(P::spawnQueue(b()).empty());
+}
+
 }  // namespace
