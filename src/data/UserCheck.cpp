@@ -42,5 +42,7 @@ bool checkSaveFiles() {
     if (!hasFile(kUserFile))
         return false;
     repairUser();
-    return true;
+    // An unreadable USER.plist was set aside while repairing: there is no player to start
+    // with, and the title would otherwise wait for a touch it then ignores.
+    return hasFile(kUserFile);
 }

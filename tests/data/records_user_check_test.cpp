@@ -112,4 +112,15 @@ TEST_F(SaveDirTest, AnUnreadableItemFileIsSetAsideAndStartsAgainFromTheDefaults)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_) / "ITEM.plist.corrupt"));
 }
 
+TEST_F(SaveDirTest, AnUnreadableUserFileIsSetAsideAndCountsAsNoPlayer) {
+    write(kItemFile, kItems);
+    {
+        std::ofstream garbage(std::filesystem::path(dir_) / kUserFile, std::ios::binary);
+        garbage << "<plist><array><string>Kim</str";
+    }
+    EXPECT_FALSE(checkSaveFiles());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_) / "USER.plist.corrupt"));
+    EXPECT_FALSE(hasFile(kTutorialFile));
+}
+
 }  // namespace
