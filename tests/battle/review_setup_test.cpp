@@ -241,4 +241,63 @@ TEST_F(SetupTest, WavesQueueOnTheirSecondAndEnemiesEnterOneByOne) {
     EXPECT_TRUE(P::spawnQueue(b()).empty());
 }
 
+// Direct children of the battle showing `picture`.
+std::vector<engine::Sprite*> childrenShowing(GameLayer& g, const std::string& picture) {
+    std::vector<engine::Sprite*> out;
+    for (engine::Node* n : g.getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(n); s && s->getPictureName() == picture)
+            out.push_back(s);
+    return out;
+}
+
+TEST_F(SetupTest, ReplayHidesTheHeadUpDisplayAndShowsTheSameOneAgain) {
+    open("1_1");
+    playUntilSeated(2);
+    driver_->tap(760, 46);  // a light magic: its cooldown label shows
+    ASSERT_TRUE(P::lightCooldownLabel(b())->isVisible());
+    driver_->tap(500, 300);  // a shot: the muzzle flash shows
+    const auto flashes = childrenShowing(b(), "cannon_fire-hd.png");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_TRUE(flashes[0]->isVisible());
+    const auto gauges = childrenShowing(b(), "game_powerGauge_bg-hd.png");
+    ASSERT_EQ(gauges.size(), 1u);
+    engine::Label* oldTitle = P::stageLabel(b());
+
+    driver_->tap(920, 600);
+    press("Replay");
+    driver_->frames(1);
+    EXPECT_EQ(lastMusic(), "bgm1.mp3");
+    EXPECT_EQ(P::backdrop(b())->getLocalZOrder(), 0);
+    EXPECT_NE(P::stageLabel(b()), oldTitle);
+    EXPECT_EQ(P::stageLabel(b())->getLocalZOrder(), 0);
+    EXPECT_TRUE(P::stageLabel(b())->isVisible());
+    EXPECT_EQ(P::stageLabel(b())->getString(), "level 1 - 1");
+    EXPECT_EQ(P::cannon(b())->getRotation(), -90.f);
+    EXPECT_FALSE(flashes[0]->isVisible());
+    EXPECT_FALSE(gauges[0]->isVisible());
+    EXPECT_EQ(P::lightCooldown(b()), 0);
+    EXPECT_EQ(P::lightCooldownLabel(b())->getString(), "0");
+    EXPECT_FALSE(P::lightCooldownLabel(b())->isVisible());
+    ASSERT_NE(P::lightButton(b()), nullptr);
+    EXPECT_FALSE(P::lightButton(b())->isVisible());
+    for (const char* hud : {"game_life-hd.png", "getCoinImg-hd.png", "upgradeItem-hd.png",
+                            "game_wave-hd.png", "game_powerGauge_mask-hd.png"})
+        for (engine::Sprite* s : childrenShowing(b(), hud))
+            EXPECT_FALSE(s->isVisible()) << hud;
+
+    // The next start shows the same display instead of building a second one.
+    toInn();
+    drag(0);
+    startAndSeat();
+    EXPECT_EQ(childrenShowing(b(), "game_powerGauge_bg-hd.png"), gauges);
+    EXPECT_TRUE(gauges[0]->isVisible());
+    EXPECT_TRUE(P::lightButton(b())->isVisible());
+    for (const char* hud : {"game_life-hd.png", "getCoinImg-hd.png", "upgradeItem-hd.png",
+                            "game_wave-hd.png", "game_powerGauge_mask-hd.png"}) {
+        const auto nodes = childrenShowing(b(), hud);
+        ASSERT_EQ(nodes.size(), 1u) << hud;
+        EXPECT_TRUE(nodes[0]->isVisible()) << hud;
+    }
+}
+
 }  // namespace
