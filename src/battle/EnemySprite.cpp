@@ -1,5 +1,6 @@
 #include "battle/EnemySprite.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "app/AppGlobals.h"
@@ -138,8 +139,9 @@ void EnemySprite::setData(const std::string& spec, engine::Node* screen, bool tu
     typeText = parts.empty() ? std::string() : parts[0];
     hitPoints = fieldInt(parts, 2);
     speed = fieldInt(parts, 1);
+    // Widened: a nine-digit speed times the factor would overflow an int; the result fits.
     if (!tutorial)
-        speed = speed * mapFactor(battle ? battle->getMapNo() : -1) / 100;
+        speed = int(int64_t{speed} * mapFactor(battle ? battle->getMapNo() : -1) / 100);
 
     // 2.
     lightDamage = int(float(hitPoints) * 0.2f);

@@ -152,14 +152,17 @@ TEST_F(SpritesInBattleTest, OnlyTypeThreeFliesOnThroughABouncer) {
 TEST_F(SpritesInBattleTest, MapFactorSetsEnemySpeed) {
     struct Case {
         const char* stage;
-        int speed;  // of P1 = 50
+        const char* spec;
+        int speed;
     };
-    for (const Case c : {Case{"1_1", 85}, Case{"1_6", 85}}) {
+    // The largest speed a stage file may hold still scales without overflowing.
+    for (const Case c : {Case{"1_1", "1_4/50/30", 85}, Case{"1_6", "1_4/50/30", 85},
+                         Case{"1_1", "1_4/999999999/30", 1699999998}}) {
         SetUp();
         open(c.stage);
         EnemySprite* e = EnemySprite::create();
-        e->setData("1_4/50/30", &b(), false);
-        EXPECT_EQ(e->getSpeed(), c.speed) << c.stage;
+        e->setData(c.spec, &b(), false);
+        EXPECT_EQ(e->getSpeed(), c.speed) << c.stage << " " << c.spec;
         EXPECT_EQ(e->getHitPoints(), 30);
         TearDown();
     }
