@@ -1,6 +1,7 @@
 #include "battle/StageData.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/platform/FileUtils.h"
 
@@ -126,6 +127,9 @@ std::string checkRecord(const PValue& record) {
         if (time <= lastTime)
             return where + "time " + std::to_string(time) + " is not after " +
                    std::to_string(lastTime);
+        // The battle counts the wave clock in frames, 60 a second, in an int.
+        if (time > std::numeric_limits<int>::max() / 60)
+            return where + "time " + std::to_string(time) + " is past the end of the wave clock";
         lastTime = time;
         if (!parseWaveSpec(wave.items()[1].asString(), groups, fault))
             return where + fault;

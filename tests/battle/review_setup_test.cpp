@@ -300,4 +300,14 @@ TEST_F(SetupTest, ReplayHidesTheHeadUpDisplayAndShowsTheSameOneAgain) {
     }
 }
 
+TEST_F(SetupTest, WaveTimeBeyondTheFrameClockIsRefused) {
+    // 60 frames a second: 35791394 s still fits the clock, one more does not.
+    writeStage("level6.plist", record(2, "1_1", 35791395, "1_1,2,20,10"));
+    testing::internal::CaptureStderr();
+    open("6_1");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(P::stageRefused(b()));
+    EXPECT_NE(err.find("wave 1: time 35791395"), std::string::npos) << err;
+}
+
 }  // namespace
