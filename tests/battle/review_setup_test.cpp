@@ -310,4 +310,21 @@ TEST_F(SetupTest, WaveTimeBeyondTheFrameClockIsRefused) {
     EXPECT_NE(err.find("wave 1: time 35791395"), std::string::npos) << err;
 }
 
+TEST_F(SetupTest, ReplayDuringAJumpSeatsNobodyInTheNewBattle) {
+    open("1_1");
+    playUntilSeated(2);
+    driver_->tap(500, 300);  // the shot; the second hero jumps in after the firing animation
+    for (int i = 0; i < 400 && P::cannonSeat(b()).empty(); ++i)
+        driver_->frames(1);
+    ASSERT_EQ(P::cannonSeat(b()).size(), 1u);
+    ASSERT_FALSE(P::heroSeated(b()));
+    driver_->tap(920, 600);
+    press("Replay");
+    for (int i = 0; i < 120; ++i) {
+        driver_->frames(1);
+        ASSERT_FALSE(P::heroSeated(b())) << "frame " << i;
+    }
+    EXPECT_TRUE(P::cannonSeat(b()).empty());
+}
+
 }  // namespace
