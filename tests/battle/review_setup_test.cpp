@@ -18,6 +18,13 @@ protected:
             out += record(2, "1_1", 1, "1_1,2,20,10");
         return out;
     }
+    // A fresh game with `file` holding `levels` records, and the battle of `stage` opened.
+    void openFresh(const char* stage, const char* file, int levels) {
+        SetUp();
+        writeStage(file, records(levels));
+        open(stage);
+        ASSERT_FALSE(P::stageRefused(b()));
+    }
 };
 
 // The pictures of the backdrop's two halves.
@@ -53,10 +60,7 @@ TEST_F(SetupTest, BackgroundsAndTitleFollowTheStage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        SetUp();
-        writeStage(c.file, records(c.levels));
-        open(c.stage);
-        ASSERT_FALSE(P::stageRefused(b()));
+        ASSERT_NO_FATAL_FAILURE(openFresh(c.stage, c.file, c.levels));
         EXPECT_EQ(P::stageLabel(b())->getString(), c.title);
         const auto [left, right] = backgrounds(b());
         if (*c.left) {
@@ -94,10 +98,7 @@ TEST_F(SetupTest, PanBackEndsWithTheStagesMusic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        SetUp();
-        writeStage(c.file, records(c.levels));
-        open(c.stage);
-        ASSERT_FALSE(P::stageRefused(b()));
+        ASSERT_NO_FATAL_FAILURE(openFresh(c.stage, c.file, c.levels));
         EXPECT_EQ(lastMusic(), "bgm1.mp3");
         playUntilSeated(1);
         EXPECT_NE(std::find(c.music.begin(), c.music.end(), lastMusic()), c.music.end())
