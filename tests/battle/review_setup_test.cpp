@@ -112,8 +112,12 @@ TEST_F(SetupTest, SoldierJoiningTheSquadShoutsByItsType) {
         const char* heroId;
         const char* sound;
     };
-    const Case cases[] = {
-        {"3_2", "select3.mp3"}, {"10_1", "select10.mp3"}, {"12_1", "select2.mp3"}};
+    const Case cases[] = {{"3_2", "select3.mp3"},
+                          {"10_1", "select10.mp3"},
+                          {"12_1", "select2.mp3"},
+                          // A damaged record: no number to read, and still no crash.
+                          {"", "select0.mp3"},
+                          {"_", "select0.mp3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heroId);
         SetUp();
