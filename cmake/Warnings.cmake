@@ -11,6 +11,11 @@ function(vardelune_warnings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 reports impossible overlaps inside std::string's own copies
+  # (-Wrestrict, GCC bug 105329); the warning says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VARDELUNE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
