@@ -332,4 +332,37 @@ TEST_F(SetupTest, ReplayDuringAJumpSeatsNobodyInTheNewBattle) {
     EXPECT_TRUE(P::cannonSeat(b()).empty());
 }
 
+TEST_F(SetupTest, NeitherAJumpingHeroNorAMagicFingerIsFired) {
+    open("1_1");
+    playUntilSeated(2);
+    driver_->tap(500, 300);
+    for (int i = 0; i < 400 && P::cannonSeat(b()).empty(); ++i)
+        driver_->frames(1);
+    ASSERT_EQ(P::cannonSeat(b()).size(), 1u);
+    engine::RefPtr<HeroSprite> jumping = P::cannonSeat(b())[0];
+    // Lifted while the hero is still on its way into the cannon: nothing leaves.
+    driver_->tap(500, 300);
+    EXPECT_EQ(P::cannonSeat(b()).size(), 1u);
+    EXPECT_NE(jumping->getState(), "attack");
+
+    for (int i = 0; i < 400 && !P::heroSeated(b()); ++i)
+        driver_->frames(1);
+    ASSERT_TRUE(P::heroSeated(b()));
+    driver_->down(500, 300);
+    driver_->frames(5);
+    ASSERT_TRUE(P::charging(b()));
+    const int light = P::lightCount(b());
+    driver_->down(760, 46, 1);  // a second finger on the light button
+    driver_->frames(1);
+    EXPECT_EQ(P::lightCount(b()), light - 1);
+    driver_->up(760, 46, 1);
+    driver_->frames(1);
+    EXPECT_EQ(P::cannonSeat(b()).size(), 1u);  // the magic finger fired nothing
+    EXPECT_FALSE(P::touchBlocked(b()));
+    driver_->up(500, 300);
+    driver_->frames(1);
+    EXPECT_TRUE(P::cannonSeat(b()).empty());  // the aiming finger does
+    EXPECT_EQ(jumping->getState(), "attack");
+}
+
 }  // namespace
