@@ -84,6 +84,9 @@ struct Label::Cache {
     // Outline font: the rendered text and where it sits in the content box.
     Texture2D* text = nullptr;  // retained
     Vec2 textOffset;
+    // A single line is measured at once but rendered only when it is first drawn, so a
+    // counter that changes every frame costs nothing in headless runs and between draws.
+    bool textPending = false;
     // Bitmap font: one quad per glyph, in node space.
     struct Glyph {
         Rect source;
@@ -99,6 +102,7 @@ struct Label::Cache {
         if (text)
             text->release();
         text = nullptr;
+        textPending = false;
         for (Texture2D* p : pages)
             if (p)
                 p->release();
@@ -223,20 +227,14 @@ void Label::layoutOutline() {
                 TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
                 break;
         }
-        // Rendered in white: colour and opacity are applied when drawing, so changing them
-        // never re-renders the text.
         const Uint32 wrap = dimensions_.width > 0.f ? Uint32(dimensions_.width) : 0;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
-                                                              SDL_Color{255, 255, 255, 255}, wrap);
-        if (surface) {
-            cache_->text = Texture2D::createFromSurface(surface, fontFile_,
-                                                        TextureCache::getInstance()->getRenderer());
-            if (cache_->text)
-                cache_->text->retain();
-            textSize = Size(float(surface->w), float(surface->h));
-            SDL_FreeSurface(surface);
+        int w = 0, h = 0;
+        if (wrap == 0 && text_.find('\n') == std::string::npos &&
+            TTF_SizeUTF8(font, text_.c_str(), &w, &h) == 0) {
+            textSize = Size(float(w), float(h));
+            cache_->textPending = true;
         } else {
-            FontLibrary::get().report("text cannot be rendered: " + std::string(TTF_GetError()));
+            textSize = renderOutline(wrap);
         }
     }
     if (box.width <= 0.f)
@@ -250,6 +248,30 @@ void Label::layoutOutline() {
         y = 0.f;
     cache_->textOffset = Vec2((box.width - textSize.width) * alignFactor(hAlign_), y);
     setContentSize(box);
+}
+
+Size Label::renderOutline(unsigned wrap) {
+    cache_->textPending = false;
+    TTF_Font* font = FontLibrary::get().open(fontFile_, fontSize_);
+    if (!font)
+        return Size();
+    // Rendered in white: colour and opacity are applied when drawing, so changing them
+    // never re-renders the text.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!surface) {
+        FontLibrary::get().report("text cannot be rendered: " + std::string(TTF_GetError()));
+        return Size();
+    }
+    if (cache_->text)
+        cache_->text->release();
+    cache_->text = Texture2D::createFromSurface(surface, fontFile_,
+                                                TextureCache::getInstance()->getRenderer());
+    if (cache_->text)
+        cache_->text->retain();
+    const Size size(float(surface->w), float(surface->h));
+    SDL_FreeSurface(surface);
+    return size;
 }
 
 void Label::layoutBitmap() {
@@ -379,6 +401,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t
                        uint8_t(textColor_.g * color_.g / 255),
                        uint8_t(textColor_.b * color_.b / 255)};
     const auto alpha = uint8_t(unsigned(opacity) * textColor_.a / 255);
+    if (cache_->textPending)
+        renderOutline(0);
     if (Texture2D* text = cache_->text) {
         const Size size = text->getContentSize();
         renderer.drawTexture(text, Rect(0.f, 0.f, size.width, size.height), size,

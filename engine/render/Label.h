@@ -55,6 +55,8 @@ private:
     void layout();
     void layoutOutline();
     void layoutBitmap();
+    // Renders the outline text into the cache and answers its size in pixels.
+    Size renderOutline(unsigned wrap);
 
     std::string text_;
     std::string fontFile_;

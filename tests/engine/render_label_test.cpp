@@ -246,6 +246,26 @@ TEST_F(LabelRender, OutlineFontRendersKorean) {
               500);
 }
 
+TEST_F(LabelRender, OutlineTextIsMeasuredAtOnceAndRenderedWhenDrawn) {
+    // A single line is sized without rendering; its pixels must then fill exactly that size.
+    Label* l = Label::createWithTTF("x 12345", kKoreanFont, 40.f);
+    const Size measured = l->getContentSize();
+    l->setAnchorPoint(Vec2(0, 0));
+    l->setPosition(10, 10);
+    root_->addChild(l);
+    render(root_);
+    EXPECT_EQ(l->getContentSize(), measured);
+    EXPECT_GT(litPixels(10, 10, 10 + int(measured.width), 10 + int(measured.height)), 100);
+    EXPECT_EQ(litPixels(12 + int(measured.width), 0, 960, 640), 0);
+    // A counter that changes between draws only shows its last text.
+    for (int i = 0; i < 50; ++i)
+        l->setString(std::to_string(i));
+    EXPECT_EQ(l->getContentSize().height, measured.height);
+    // Two lines are rendered at once and stand taller than one.
+    Label* two = Label::createWithTTF("one\ntwo", kKoreanFont, 40.f);
+    EXPECT_GT(two->getContentSize().height, 1.5f * measured.height);
+}
+
 TEST_F(LabelRender, MissingFontsGiveEmptyLabelsNotNulls) {
     Label* ttf = Label::createWithTTF("text", "no-such-font.otf", 20.f);
     ASSERT_NE(ttf, nullptr);
