@@ -1,5 +1,5 @@
-// Enemies on their own: the spec, the kinds and properties, the per-frame behaviour, hits,
-// light and ice, and the life bar. Without a battle screen the speed has no map factor.
+// Enemies on their own: the enemy spec text, the kinds and properties, the per-frame behaviour,
+// hits, light and ice, and the life bar. Without a battle screen the speed has no map factor.
 
 #include "battle/EnemyLifeBar.h"
 #include "battle/EnemySprite.h"
