@@ -202,6 +202,7 @@ void Director::reset() {
     d->pendingChange_ = false;
     d->designSize_ = {960.f, 640.f};
     d->animationInterval_ = 1.0 / 60.0;
+    d->clearColor_ = {0, 0, 0, 255};
     d->frameCount_ = 0;
     d->paused_ = false;
     d->animating_ = true;

@@ -71,6 +71,10 @@ public:
         return {viewPoint.x, designSize_.height - viewPoint.y};
     }
 
+    // The colour every frame starts from, seen wherever a scene draws nothing.
+    void setClearColor(Color4B color) { clearColor_ = color; }
+    Color4B getClearColor() const { return clearColor_; }
+
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
@@ -94,6 +98,7 @@ private:
     View* view_ = nullptr;
     Size designSize_{960.f, 640.f};
     double animationInterval_ = 1.0 / 60.0;
+    Color4B clearColor_{0, 0, 0, 255};
     uint64_t frameCount_ = 0;
     bool paused_ = false;
     bool animating_ = true;

@@ -197,7 +197,7 @@ void Driver::drawFrame() {
     if (!impl_->view->isValid())
         return;
     Renderer& renderer = impl_->view->renderer();
-    renderer.clear();
+    renderer.clear(Director::getInstance()->getClearColor());
     Director::getInstance()->drawFrame(renderer);
 }
 

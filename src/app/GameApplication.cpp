@@ -97,6 +97,9 @@ bool GameApplication::applicationDidFinishLaunching() {
         g_nIOSDeviceType = deviceClassForWidth(static_cast<int>(view->getFrameSize().width));
     // 3. Design canvas, stretched to the frame in both directions (exact fit).
     director->setDesignResolutionSize(g_fBaseImageWidth, g_fBaseImageHeight);
+    // Seen only where a screen leaves the canvas open: the title's window behind its running
+    // soldiers, in the tone of the title's sky at that height.
+    director->setClearColor({198, 190, 163, 255});
     // 4. Fixed so that the game is deterministic: every frame is one logic step of 1/60 s.
     director->setAnimationInterval(1.0 / 60);
     // 5.

@@ -846,8 +846,24 @@ void addTitleAndTutorial(Catalog& c) {
         s.bottom = hex(0xf08020);
         text(cr, art.serif(), 96, "VARDELUNE", 480, 300, s, 800);
     });
-    c.picture(t, "title_img_front-hd.png", 960, 640,
-              [](cairo_t* cr, const Art& art) { drawScene(cr, art, 0x3a80d0, 0xffd890, {}, 102); });
+    // The three running soldiers pass behind this picture, so it leaves them a window above
+    // the dunes, fading in and out; the game's clear colour (the sky's tone at that height)
+    // shows through it.
+    c.picture(t, "title_img_front-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawScene(cr, art, 0x3a80d0, 0xffd890, {}, 102);
+        cairo_pattern_t* window = cairo_pattern_create_linear(0, 300, 0, 560);
+        cairo_pattern_add_color_stop_rgba(window, 0.0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(window, 0.3, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(window, 0.85, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(window, 1.0, 0, 0, 0, 0);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_rectangle(cr, 0, 300, 960, 260);
+        cairo_set_source(cr, window);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_pattern_destroy(window);
+    });
     c.picture(t, "title_text1-hd.png", 560, 140, [](cairo_t* cr, const Art& art) {
         TextStyle s;
         s.outlineWidth = 7;

@@ -190,7 +190,7 @@ int WindowLoop::run() {
 
         syncTextInput();
         Renderer& renderer = window_.renderer();
-        renderer.clear();
+        renderer.clear(Director::getInstance()->getClearColor());
         director->drawFrame(renderer);
         window_.present();
 
