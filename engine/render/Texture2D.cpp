@@ -77,10 +77,23 @@ SDL_Texture* Texture2D::prepare(SDL_Renderer* renderer) {
     texture_ = makeTexture(renderer, pending_);
     if (!texture_)
         return nullptr;
+    if (!smooth_)
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     owner_ = renderer;
     SDL_FreeSurface(pending_);
     pending_ = nullptr;
     return texture_;
+}
+
+void Texture2D::setSmooth(bool on) {
+    smooth_ = on;
+    if (texture_ && !on)
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    else if (texture_ && owner_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(owner_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED))
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    }
 }
 
 void Texture2D::dropRenderer(SDL_Renderer* renderer) {

@@ -34,6 +34,10 @@ public:
     // True for the stand-in of a picture that could not be found or decoded.
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
+    // Stretched pictures are smoothed where the renderer does it cheaply (GPU); off keeps
+    // nearest-pixel sampling everywhere.
+    void setSmooth(bool on);
+    bool isSmooth() const { return smooth_; }
     // Called when `renderer` is about to be destroyed: its SDL textures die with it.
     void dropRenderer(SDL_Renderer* renderer);
     SDL_Renderer* getOwnerRenderer() const { return owner_; }
@@ -46,6 +50,7 @@ private:
     int width_ = 0, height_ = 0;
     std::string file_;
     bool placeholder_ = false;
+    bool smooth_ = true;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
 
 using engine::Vec2;
 
@@ -226,8 +227,12 @@ void GameLayer::buildBackdrop(int z) {
     // The campaign background is one of four, by the two low bits of a random number.
     const int k = isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
     for (int half = 1; half <= 2; ++half) {
-        battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},
-                       {half == 1 ? 0.f : 1030.f, 0}, backdrop, 0, true);
+        engine::Sprite* picture =
+            battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},
+                           {half == 1 ? 0.f : 1030.f, 0}, backdrop, 0, true);
+        // Both halves are drawn without texture smoothing.
+        if (picture && picture->getTexture())
+            picture->getTexture()->setSmooth(false);
     }
 }
 
