@@ -1,0 +1,19 @@
+// One function per screen family, each adding that family's interface pictures.
+#pragma once
+
+#include "Catalog.h"
+
+namespace assetgen {
+
+void addBattleHud(Catalog& c);
+void addResultPanels(Catalog& c);
+void addCampaign(Catalog& c);
+void addChallenge(Catalog& c);
+void addShops(Catalog& c);
+void addQuests(Catalog& c);
+void addMenu(Catalog& c);
+void addOptions(Catalog& c);
+void addGuide(Catalog& c);
+void addTitleAndTutorial(Catalog& c);
+
+}  // namespace assetgen

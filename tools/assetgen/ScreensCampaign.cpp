@@ -1,0 +1,154 @@
+// Campaign map, challenge mode selection and ranking pictures.
+#include <string>
+
+#include "Icons.h"
+#include "ScreenFamilies.h"
+#include "Soldiers.h"
+#include "Widgets.h"
+
+namespace assetgen {
+
+void addCampaign(Catalog& c) {
+    const std::string d = "assets/campaign";
+    scene(c, d, "campain_bg-hd.png", 0x5ab0f0, 0xc8f0a0, "CAMPAIGN", 31);
+    button(c, "assets/shop", "shop_main_btn-hd.png", 130, 60, kBlue, "MAIN");
+    for (int dir = 0; dir <= 1; ++dir) {
+        c.picture(d, dir ? "campain_nextBtn-hd.png" : "campain_prevBtn-hd.png", 96, 120,
+                  [dir](cairo_t* cr, const Art&) {
+                      double s = dir ? 1 : -1;
+                      cairo_move_to(cr, 48 - 34 * s, 20);
+                      cairo_line_to(cr, 48 + 38 * s, 60);
+                      cairo_line_to(cr, 48 - 34 * s, 100);
+                      cairo_close_path(cr);
+                      fillInked(cr, hex(0xffd060), hex(0xe08a10), 20, 100, 5);
+                  });
+    }
+    button(c, d, "campain_startBtn-hd.png", 200, 90, kGreen, "START");
+    messageBox(c, d, "campain_noSoldier-hd.png", 520, 300, "NO SOLDIERS",
+               "Your inn is empty. Hire soldiers in the shop first!", false);
+    button(c, "assets/shop", "shop_okBtn-hd.png", 200, 76, kGreen, "OK");
+    button(c, "assets/shop", "shop_cancelBtn-hd.png", 200, 76, kRed, "CANCEL");
+    for (int lock = 0; lock <= 1; ++lock) {
+        c.picture(d, lock ? "map_bg_lock-hd.png" : "map_bg-hd.png", 860, 520,
+                  [lock](cairo_t* cr, const Art& art) {
+                      drawPanel(cr, art, 0, 30, 860, 490, {}, hex(kOrange));
+                      // A dotted road joining the ten level points.
+                      setRgb(cr, hex(0xb08850));
+                      cairo_set_line_width(cr, 8);
+                      double dash[2] = {14, 10};
+                      cairo_set_dash(cr, dash, 2, 0);
+                      cairo_move_to(cr, 183, 350);
+                      cairo_curve_to(cr, 400, 300, 600, 330, 673, 330);
+                      cairo_curve_to(cr, 500, 420, 300, 420, 173, 470);
+                      cairo_stroke(cr);
+                      cairo_set_dash(cr, nullptr, 0, 0);
+                      if (lock) {
+                          setRgb(cr, hex(0x000000), 0.45);
+                          roundRect(cr, 12, 42, 830, 448, 18);
+                          cairo_fill(cr);
+                          roundRect(cr, 380, 250, 100, 120, 14);
+                          fillInked(cr, hex(0xffd060), hex(0xc08020), 250, 370, 5);
+                          TextStyle s;
+                          s.outlineWidth = 3;
+                          text(cr, art.sans(), 34, "LOCKED", 430, 420, s, 300);
+                      }
+                  });
+    }
+    c.picture(d, "campain_map_complete-hd.png", 220, 120, [](cairo_t* cr, const Art& art) {
+        cairo_translate(cr, 110, 60);
+        cairo_rotate(cr, -0.2);
+        roundRect(cr, -100, -36, 200, 72, 12);
+        setRgb(cr, hex(0xd02020), 0.85);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+        TextStyle s;
+        s.top = s.bottom = hex(0xd02020);
+        text(cr, art.sans(), 32, "CLEAR!", 0, 0, s, 180);
+    });
+    const uint32_t point[3] = {0x50c040, 0xffb020, 0x8a8a9a};
+    const char* names[3] = {"campain_completeBtn-hd.png", "campain_currentBtn-hd.png",
+                            "campain_lockBtn-hd.png"};
+    for (int i = 0; i < 3; ++i) {
+        c.picture(d, names[i], 106, 106, [i, point](cairo_t* cr, const Art&) {
+            ellipse(cr, 53, 53, 48, 48);
+            fillInked(cr, lighten(hex(point[i]), 0.3), darken(hex(point[i]), 0.2), 5, 101, 5);
+            gloss(cr, 10, 8, 86, 86, 43);
+            if (i == 2) {
+                roundRect(cr, 38, 46, 30, 26, 5);
+                fillFlat(cr, hex(0x5a5a68), 3);
+            }
+        });
+    }
+    for (int n = 1; n <= 3; ++n) {
+        c.picture(d, "campain_star" + std::to_string(n) + "-hd.png", 86, 30,
+                  [n](cairo_t* cr, const Art&) {
+                      for (int i = 0; i < 3; ++i) {
+                          starPath(cr, 15 + i * 28, 15, 13, 6, 5);
+                          if (i < n) {
+                              fillInked(cr, hex(0xfff080), hex(0xf0a010), 2, 28, 2.5);
+                          } else {
+                              fillFlat(cr, hex(0x8a7a6a), 2.5);
+                          }
+                      }
+                  });
+    }
+}
+
+void addChallenge(Catalog& c) {
+    const std::string d = "assets/6th_update/challenge_modeselect";
+    scene(c, d, "challenge_mode_bg_ad-hd.png", 0x302060, 0x9050a0, "CHALLENGE", 41);
+    const char* modes[4] = {"NORMAL", "SPEED", "HEAVY", "HARD"};
+    const uint32_t cols[4] = {kGreen, kBlue, kOrange, kRed};
+    for (int m = 0; m < 4; ++m) {
+        c.picture(d, "challenge_mode" + std::to_string(m + 1) + "-hd.png", 340, 240,
+                  [m, modes, cols](cairo_t* cr, const Art& art) {
+                      drawButton(cr, art, 340, 240, hex(cols[m]), {});
+                      drawSoldier(cr, 1 + m, m == 3 ? 2 : 1, 90, 210, 0.9, {});
+                      TextStyle s;
+                      s.outlineWidth = 4;
+                      s.bottom = hex(0xfff0b0);
+                      text(cr, art.sans(), 40, modes[m], 225, 95, s, 200);
+                      text(cr, art.sans(), 22, "MODE", 225, 145, s, 200);
+                  });
+    }
+    const std::string r = "assets/challenge";
+    scene(c, r, "challenge_bg-hd.png", 0x201848, 0x604090, "", 42);
+    c.picture(r, "challenge_frontbg_ad-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        // Frame around the board band 140 < y < 460 (canvas), transparent inside.
+        cairo_rectangle(cr, 0, 0, 960, 640);
+        roundRect(cr, 40, 180, 880, 320, 20);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        fillInked(cr, hex(0x503080), hex(0x281848), 0, 640, 4);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        roundRect(cr, 40, 180, 880, 320, 20);
+        setRgb(cr, hex(0xffd060));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        drawScene(cr, art, 0, 0, {"RANKING", false}, 0);
+    });
+    button(c, r, "challenge_mainBtn-hd.png", 180, 80, kBlue, "MAIN");
+    button(c, r, "challenge_tryBtn-hd.png", 180, 80, kGreen, "TRY");
+    button(c, r, "challenge_closeBtn-hd.png", 160, 70, kRed, "CLOSE");
+    button(c, "assets/tutorial_IMG", "challenge_retryBtn-hd.png", 180, 80, kOrange, "RETRY");
+    c.picture(r, "challenge_myRanking_bg2-hd.png", 840, 460, [](cairo_t* cr, const Art& art) {
+        drawPanel(cr, art, 0, 40, 840, 420, {"MY RANKING", false}, hex(kPurple));
+    });
+    const uint32_t rowCol[4] = {0xffd040, 0xd0d8e0, 0xd89050, 0x6a5a8a};
+    const char* rowNames[4] = {"rank1_bg-hd.png", "rank2_bg-hd.png", "rank3_bg-hd.png",
+                               "rank_bg-hd.png"};
+    for (int i = 0; i < 4; ++i) {
+        c.picture(r, rowNames[i], 880, 76, [i, rowCol](cairo_t* cr, const Art& art) {
+            roundRect(cr, 4, 4, 872, 68, 16);
+            fillInked(cr, lighten(hex(rowCol[i]), 0.3), hex(rowCol[i]), 4, 72, 3);
+            if (i < 3) {
+                starPath(cr, 44, 38, 26, 12, 5);
+                fillInked(cr, hex(0xfff8c0), hex(0xf0a010), 12, 64, 3);
+                TextStyle s;
+                s.outlineWidth = 2;
+                text(cr, art.sans(), 20, std::to_string(i + 1), 44, 40, s, 0);
+            }
+        });
+    }
+}
+
+}  // namespace assetgen

@@ -1,0 +1,191 @@
+// Quest, main menu, options and guide pictures.
+#include <cmath>
+#include <string>
+
+#include "Icons.h"
+#include "ScreenFamilies.h"
+#include "Soldiers.h"
+#include "Widgets.h"
+
+namespace assetgen {
+
+void addQuests(Catalog& c) {
+    const std::string d = "assets/quest";
+    scene(c, d, "Quest_bg-hd.png", 0x3a5a8a, 0x9ac0e0, "", 61);
+    const char* daily[4] = {"Defeat 100 enemies", "Defeat 100 bosses' minions", "Clear one stage",
+                            "Score 3500 combo points"};
+    const char* dailyKr[4] = {"적 100마리 처치", "보스 부하 100마리 처치", "스테이지 1회 클리어",
+                              "콤보 3500점 달성"};
+    const char* once[4] = {"Hire a grade-2 hero", "Clear map 5", "Enter the ranking top 100",
+                           "Upgrade a soldier to level 9"};
+    const char* onceKr[4] = {"2등급 영웅 고용", "5번 지도 클리어", "랭킹 100위 안에 들기",
+                             "병사를 9레벨로 강화"};
+    for (int tab = 0; tab < 2; ++tab) {
+        for (int kr = 0; kr < 2; ++kr) {
+            std::string name = tab == 0 ? (kr ? "Quest_daily-hd_kr_7.png" : "Quest_daily-hd_7.png")
+                                        : (kr ? "Quest_once-hd_kr.png" : "Quest_once-hd.png");
+            c.picture(d, name, 960, 640, [=](cairo_t* cr, const Art& art) {
+                Lettering l = kr ? art.korean() : art.sans();
+                // Tabs at (256, 500) and (490, 500), 220 x 70.
+                for (int t = 0; t < 2; ++t) {
+                    roundRect(cr, 256 + 234 * t, 70, 220, 74, 16);
+                    fillInked(cr, t == tab ? hex(0xffd060) : hex(0xa09080),
+                              t == tab ? hex(0xe09020) : hex(0x706050), 70, 144, 4);
+                    TextStyle s;
+                    s.outlineWidth = 3;
+                    std::string w =
+                        t == 0 ? (kr ? "일일 퀘스트" : "DAILY") : (kr ? "일회 퀘스트" : "ONCE");
+                    text(cr, l, 28, w, 366 + 234 * t, 104, s, 200);
+                }
+                for (int row = 0; row < 4; ++row) {
+                    double y = 640 - (314 - row * 94) - 74;
+                    roundRect(cr, 60, y, 880, 84, 16);
+                    fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), y, y + 84, 3);
+                    TextStyle s;
+                    s.top = s.bottom = hex(0x4a2a10);
+                    std::string w = tab == 0 ? (kr ? dailyKr[row] : daily[row])
+                                             : (kr ? onceKr[row] : once[row]);
+                    text(cr, l, 26, w, 360, y + 42, s, 560);
+                }
+            });
+        }
+    }
+    button(c, d, "Quest_dailyBtn_on-hd.png", 220, 70, kOrange, "DAILY");
+    button(c, d, "Quest_onceBtn_on-hd.png", 220, 70, kOrange, "ONCE");
+    button(c, d, "Quest_clearBtn-hd.png", 130, 70, kGreen, "CLAIM");
+    button(c, d, "Quest_complete-hd.png", 130, 70, kGrey, "DONE", true);
+}
+
+void addMenu(Catalog& c) {
+    const std::string d = "assets/village";
+    c.picture(d, "menu_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawScene(cr, art, 0x58b0f8, 0xc8f8c0, {}, 71);
+        TextStyle s;
+        s.outlineWidth = 6;
+        s.top = hex(0xfff080);
+        s.bottom = hex(0xf08020);
+        s.shadow = true;
+        text(cr, art.serif(), 72, "VARDELUNE", 480, 90, s, 700);
+    });
+    struct B {
+        const char* name;
+        int w, h;
+        uint32_t col;
+        const char* word;
+    };
+    const B buttons[] = {{"menu_campain_btn-hd.png", 300, 150, kGreen, "CAMPAIGN"},
+                         {"menu_shop_btn-hd.png", 240, 140, kOrange, "SHOP"},
+                         {"menu_challenge_btn-hd.png", 240, 140, kPurple, "CHALLENGE"},
+                         {"menu_option_btn-hd.png", 110, 110, kGrey, "OPTION"},
+                         {"menu_guide_btn-hd.png", 110, 110, kTeal, "GUIDE"},
+                         {"menu_info_btn-hd.png", 110, 110, kBlue, "INFO"}};
+    for (const B& b : buttons) {
+        button(c, d, b.name, b.w, b.h, b.col, b.word);
+    }
+    // Quest scroll: 17 frames of 130 x 170, six per row, gently bobbing.
+    for (int done = 0; done <= 1; ++done) {
+        c.picture(d, done ? "menu_quest_complete-hd.png" : "menu_quest-hd.png", 780, 510,
+                  [done](cairo_t* cr, const Art& art) {
+                      for (int f = 0; f < 17; ++f) {
+                          double x = (f % 6) * 130, y = (f / 6) * 170;
+                          double bob = 6 * std::sin(f * 2 * M_PI / 17);
+                          cairo_save(cr);
+                          cairo_translate(cr, x, y + bob);
+                          roundRect(cr, 14, 30, 102, 110, 14);
+                          fillInked(cr, hex(0xfff4dc), hex(0xe8c890), 30, 140, 4);
+                          roundRect(cr, 8, 22, 114, 20, 8);
+                          fillInked(cr, hex(0xc08040), hex(0x805020), 22, 42, 3);
+                          TextStyle s;
+                          s.outlineWidth = 3;
+                          s.bottom = hex(0xfff0a0);
+                          text(cr, art.sans(), 24, "QUEST", 65, 90, s, 100);
+                          if (done) {
+                              ellipse(cr, 104, 34, 18, 18);
+                              fillInked(cr, hex(0xff7060), hex(0xd02020), 16, 52, 3);
+                              text(cr, art.sans(), 24, "!", 104, 35, s, 0);
+                          }
+                          cairo_restore(cr);
+                      }
+                  });
+    }
+    button(c, d, "menu_review-hd.png", 120, 60, kRed, "RATE");
+    const std::string r = "assets/village/comment";
+    for (int kr = 0; kr <= 1; ++kr) {
+        std::string k = kr ? "-hd_kr.png" : "-hd.png";
+        messageBox(c, r, "rateIt_bg" + k, 600, 380, kr ? "평가하기" : "RATE US",
+                   kr ? "게임이 마음에 드셨나요? 별점과 리뷰를 남겨주세요!"
+                      : "Enjoying the game? Please leave a rating and a review!",
+                   true);
+        button(c, r, "rateIt_btn1" + k, 240, 80, kGreen, kr ? "지금 평가" : "RATE NOW");
+        button(c, r, "rateIt_btn2" + k, 240, 80, kGrey, kr ? "나중에" : "LATER");
+    }
+}
+
+void addOptions(Catalog& c) {
+    const std::string d = "assets/option";
+    c.picture(d, "option_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawScene(cr, art, 0x4a6a9a, 0xb0c8e8, {"OPTIONS", false}, 81);
+        TextStyle s;
+        s.outlineWidth = 4;
+        text(cr, art.sans(), 40, "MUSIC", 300, 640 - 428, s, 260);
+        text(cr, art.sans(), 40, "SOUND", 300, 640 - 332, s, 260);
+    });
+    button(c, d, "option_on_btn_up-hd.png", 140, 80, kGrey, "ON");
+    button(c, d, "option_on_btn_down-hd.png", 140, 80, kGreen, "ON", true);
+    button(c, d, "option_off_btn_up-hd.png", 140, 80, kGrey, "OFF");
+    button(c, d, "option_off_btn_down-hd.png", 140, 80, kRed, "OFF", true);
+    button(c, d, "option_reset_btn-hd.png", 360, 80, kRed, "RESET DATA");
+    messageBox(c, d, "option_alert-hd.png", 600, 360, "RESET",
+               "Delete all progress? This cannot be undone.", false);
+    button(c, d, "option_alert_yes-hd.png", 160, 70, kRed, "YES");
+    button(c, d, "option_alert_no-hd.png", 160, 70, kGreen, "NO");
+}
+
+void addGuide(Catalog& c) {
+    const std::string d = "assets/guide";
+    scene(c, d, "guide_bg_ad-hd.png", 0x6a8ac0, 0xd0e0f0, "GUIDE", 91);
+    const char* en[7] = {
+        "Drag up to five soldiers from the inn onto the field, then press START.",
+        "Hold a finger on the field: its height aims the cannon and the gauge swings. Lift to "
+        "fire!",
+        "Hit several enemies in one flight for combos. Combos drop coins and items.",
+        "Light strikes every enemy, ice freezes them, the shoe speeds up your soldiers.",
+        "An enemy that gets through costs a life. A boss that gets through ends the battle.",
+        "Hire soldiers, buy items and cannons, and raise stats with gems in the shops.",
+        "Play the four challenge modes for the ranking, and claim quest rewards every day."};
+    const char* kr[7] = {
+        "여관에서 병사를 최대 다섯 명까지 전장으로 끌어다 놓고 START를 누르세요.",
+        "전장을 누르고 있으면 높이로 조준하고 게이지가 움직입니다. 손을 떼면 발사!",
+        "한 번의 비행으로 여러 적을 맞추면 콤보! 콤보는 코인과 아이템을 떨어뜨립니다.",
+        "번개는 모든 적을 공격하고, 얼음은 얼리고, 신발은 병사를 빠르게 합니다.",
+        "적이 통과하면 생명을 하나 잃고, 보스가 통과하면 전투가 끝납니다.",
+        "상점에서 병사를 고용하고, 아이템과 대포를 사고, 보석으로 강화하세요.",
+        "네 가지 도전 모드로 랭킹에 도전하고, 매일 퀘스트 보상을 받으세요."};
+    for (int p = 1; p <= 7; ++p) {
+        for (int k = 0; k <= 1; ++k) {
+            std::string name = "guide_img" + std::to_string(p) + (k ? "-hd_kr.png" : "-hd.png");
+            c.picture(d, name, 760, 560, [p, k, en, kr](cairo_t* cr, const Art& art) {
+                drawPanel(cr, art, 0, 30, 760, 530,
+                          {(k ? "가이드 " : "PAGE ") + std::to_string(p), k == 1}, hex(kTeal));
+                // An illustration per page from the game's own figures.
+                cairo_save(cr);
+                if (p == 5) {
+                    cairo_translate(cr, 380, 210);
+                    cairo_scale(cr, 2.2, 2.2);
+                    cairo_restore(cr);
+                    drawSoldier(cr, 2, 1, 200, 330, 1.3, {});
+                } else {
+                    for (int s = 0; s < 3; ++s) {
+                        drawSoldier(cr, p + s * 5, s == 2 ? 2 : 1, 200 + s * 180, 330, 1.3, {});
+                    }
+                }
+                cairo_restore(cr);
+                drawParagraph(cr, art, {k ? kr[p - 1] : en[p - 1], k == 1}, 380, 370, 640, 30,
+                              hex(0x4a2a10));
+            });
+        }
+    }
+    scene(c, "assets/info", "credits-hd.png", 0x2a2a4a, 0x6a6a9a, "CREDITS", 92);
+}
+
+}  // namespace assetgen

@@ -1,0 +1,150 @@
+// Shop pictures: the shop select, soldier, upgrade and item shops.
+#include <string>
+
+#include "Icons.h"
+#include "ScreenFamilies.h"
+#include "Soldiers.h"
+#include "Widgets.h"
+
+namespace assetgen {
+
+void addShops(Catalog& c) {
+    const std::string h = "assets/shop/selectShop";
+    scene(c, h, "shop_select_bg-hd.png", 0x7a4a2a, 0xd8a060, "", 51);
+    c.picture(h, "shop_select_box-hd.png", 420, 380, [](cairo_t* cr, const Art& art) {
+        drawPanel(cr, art, 0, 30, 420, 350, {"SHOP", false}, hex(kOrange));
+    });
+    button(c, h, "shop_select_btn1-hd.png", 340, 88, kGreen, "SOLDIERS");
+    button(c, h, "shop_select_btn2-hd.png", 340, 88, kBlue, "ITEMS");
+    button(c, h, "shop_select_btn3-hd.png", 340, 88, kPurple, "UPGRADE");
+    for (int n = 1; n <= 2; ++n) {
+        c.picture(h, "shop_select_NPC" + std::to_string(n) + "-hd.png", 300, 420,
+                  [n](cairo_t* cr, const Art&) {
+                      cairo_save(cr);
+                      if (n == 2) {
+                          cairo_translate(cr, 300, 0);
+                          cairo_scale(cr, -1, 1);
+                      }
+                      drawSoldier(cr, n == 1 ? 8 : 16, 1, 150, 410, 2.6, {});
+                      cairo_restore(cr);
+                  });
+    }
+    c.picture(h, "shop_select_curtain-hd.png", 860, 200, [](cairo_t* cr, const Art&) {
+        for (int i = 0; i < 12; ++i) {
+            cairo_move_to(cr, i * 72, 0);
+            cairo_line_to(cr, i * 72 + 72, 0);
+            cairo_curve_to(cr, i * 72 + 70, 80, i * 72 + 50, 150, i * 72 + 36, 190);
+            cairo_curve_to(cr, i * 72 + 22, 150, i * 72 + 2, 80, i * 72, 0);
+            fillInked(cr, hex(0xe04050), hex(0x901828), 0, 190, 3);
+        }
+    });
+    c.picture(h, "shop_select_light-hd.png", 300, 400, [](cairo_t* cr, const Art&) {
+        cairo_move_to(cr, 120, 0);
+        cairo_line_to(cr, 180, 0);
+        cairo_line_to(cr, 300, 400);
+        cairo_line_to(cr, 0, 400);
+        cairo_close_path(cr);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 400);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.8, 0.7);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 0.8, 0.05);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    });
+
+    const std::string s = "assets/shop";
+    scene(c, s, "shop_bg-hd.png", 0x8a5a30, 0xe8c080, "SOLDIER SHOP", 52);
+    button(c, s, "shop_back-hd.png", 130, 60, kBlue, "BACK");
+    button(c, s, "shop_general_btn_up-hd.png", 230, 60, kGrey, "GENERAL");
+    button(c, s, "shop_general_btn_down-hd.png", 230, 60, kOrange, "GENERAL", true);
+    button(c, s, "shop_hero_btn_up-hd.png", 230, 60, kGrey, "HEROES");
+    button(c, s, "shop_hero_btn_down-hd.png", 230, 60, kOrange, "HEROES", true);
+    button(c, s, "shop_refresh_1-hd.png", 220, 64, kTeal, "REFRESH 100");
+    button(c, s, "shop_refresh_2-hd.png", 220, 64, kTeal, "REFRESH 300");
+    button(c, s, "shop_refresh_3-hd.png", 220, 64, kTeal, "REFRESH 500");
+    button(c, s, "shop_refresh_4-hd.png", 220, 64, kPurple, "REFRESH 1000");
+    const int unlock[5] = {1000, 2000, 3000, 4000, 5000};
+    for (int i = 0; i < 5; ++i) {
+        button(c, s, "shop_unlock_" + std::to_string(i + 1) + "-hd.png", 220, 64, kOrange,
+               "UNLOCK " + std::to_string(unlock[i]));
+    }
+    c.picture(s, "shop_price-hd.png", 136, 36, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 2, 2, 132, 32, 12);
+        fillInked(cr, hex(0x4a3060), hex(0x2a1a38), 2, 34, 2.5);
+        coin(cr, 20, 18, 13);
+    });
+    messageBox(c, s, "shop_sell_bg-hd.png", 560, 340, "SELL", "Sell this soldier for", true);
+    messageBox(c, s, "shop_noMoney_bg-hd.png", 520, 300, "SORRY", "You do not have enough coins.",
+               true);
+
+    const std::string u = "assets/shop/upgradeShop";
+    scene(c, u, "upgradeShop_bg-hd.png", 0x30406a, 0x8090c0, "UPGRADE SHOP", 53);
+    c.picture(u, "upgradeShop_txt-hd.png", 380, 60, [](cairo_t* cr, const Art& art) {
+        TextStyle st;
+        st.outlineWidth = 3;
+        st.bottom = hex(0xa0e0ff);
+        text(cr, art.sans(), 30, "RAISE STATS WITH GEMS", 190, 30, st, 370);
+    });
+    button(c, u, "upgradeShop_upBtn-hd.png", 220, 84, kGreen, "UPGRADE");
+    c.picture(u, "upgradeShop_upBar-hd.png", 380, 24, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 1, 1, 378, 22, 10);
+        fillInked(cr, hex(0x80ff80), hex(0x20b040), 1, 23, 2.5);
+    });
+    c.picture(u, "upgradeShop_gem-hd.png", 60, 60,
+              [](cairo_t* cr, const Art&) { gem(cr, 30, 30, 26, hex(0x40c0ff)); });
+    messageBox(c, u, "upgradeShop_noGem_bg-hd.png", 520, 300, "SORRY",
+               "You do not have enough gems.", true);
+    for (int ok = 0; ok <= 1; ++ok) {
+        c.picture(u,
+                  ok ? "upgradeShop_upgrade_success-hd.png" : "upgradeShop_upgrade_failed-hd.png",
+                  480, 200, [ok](cairo_t* cr, const Art& art) {
+                      starPath(cr, 240, 100, 100, 70, 16, 0);
+                      cairo_save(cr);
+                      cairo_restore(cr);
+                      fillInked(cr, ok ? hex(0xfff080) : hex(0xa0a0b0),
+                                ok ? hex(0xf0a010) : hex(0x606070), 0, 200, 4);
+                      TextStyle st;
+                      st.outlineWidth = 4;
+                      st.bottom = ok ? hex(0xfff0a0) : hex(0xd0d0e0);
+                      text(cr, art.sans(), 48, ok ? "SUCCESS!" : "FAILED...", 240, 100, st, 440);
+                  });
+    }
+
+    const std::string i = "assets/shop/itemshop";
+    c.picture(i, "itemShop_bg_ad-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawScene(cr, art, 0x2a6a5a, 0xa0e0b0, {"ITEM SHOP", false}, 54);
+        const char* names[3] = {"SHOE", "LIGHT", "ICE"};
+        for (int k = 0; k < 3; ++k) {
+            double x = 50 + 220 * k;
+            roundRect(cr, x, 120, 210, 200, 18);
+            fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), 120, 320, 4);
+            cairo_save(cr);
+            if (k == 0)
+                boot(cr, x + 70, 210, 2.2);
+            if (k == 1)
+                bolt(cr, x + 70, 210, 2.4);
+            if (k == 2)
+                snowflake(cr, x + 70, 210, 40);
+            cairo_restore(cr);
+            TextStyle s;
+            s.top = s.bottom = hex(0x5a3418);
+            text(cr, art.sans(), 24, names[k], x + 105, 145, s, 190);
+            coin(cr, x + 40, 254 + 10, 0);
+        }
+        roundRect(cr, 700, 120, 240, 200, 18);
+        fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), 120, 320, 4);
+        TextStyle s;
+        s.top = s.bottom = hex(0x5a3418);
+        text(cr, art.sans(), 24, "CANNON", 820, 145, s, 220);
+        text(cr, art.sans(), 22, "IN USE", 650, 140, s, 140);
+    });
+    button(c, i, "itemShop_buyBtn-hd.png", 200, 64, kGreen, "BUY");
+    button(c, i, "itemShop_changeCannonBtn-hd.png", 170, 64, kBlue, "CHANGE");
+    c.picture(i, "itemShop_changeCannonBox-hd.png", 380, 130, [](cairo_t* cr, const Art& art) {
+        drawPanel(cr, art, 0, 0, 380, 130, {}, hex(kBlue));
+    });
+    messageBox(c, i, "itemShop_noMoney_bg-hd.png", 520, 300, "SORRY",
+               "You do not have enough coins.", true);
+}
+
+}  // namespace assetgen
