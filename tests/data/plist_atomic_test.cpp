@@ -253,7 +253,11 @@ TEST_F(AtomicSave, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     int advanced = 0;
     int midSave = 0;
     constexpr int kKills = 220;
-    for (int kill = 0; kill < kKills; ++kill) {
+    // On a loaded machine a kill often lands before the child has saved at all; go on killing
+    // (up to a limit) until enough kills have landed after a save and in the middle of one.
+    constexpr int kMaxKills = 2000;
+    int kill = 0;
+    for (; kill < kMaxKills && (kill < kKills || advanced < 20 || midSave < 20); ++kill) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
@@ -287,7 +291,7 @@ TEST_F(AtomicSave, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     EXPECT_GE(advanced, 20);
     EXPECT_GE(midSave, 20);
     EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
-    std::printf("%d kills, %d after a new save, %d in the middle of one, %d versions\n", kKills,
+    std::printf("%d kills, %d after a new save, %d in the middle of one, %d versions\n", kill,
                 advanced, midSave, last);
 }
 
