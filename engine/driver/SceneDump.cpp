@@ -20,20 +20,37 @@ struct Entry {
 };
 
 // The order the renderer visits a subtree in: children below z 0, then the node itself, then
-// the other children. The scene itself is not listed.
+// the other children. The scene itself is not listed. Nodes with a global z-order are left for
+// the topmost pass, as the director draws them (unless they start that pass).
 void collectInDrawingOrder(Node* node, const std::string& path, bool listSelf,
                            std::vector<Entry>& out) {
     const auto& children = node->getChildren();
-    auto childPath = [&](size_t i) {
-        return path.empty() ? std::to_string(i) : path + "/" + std::to_string(i);
+    auto visitChild = [&](size_t i) {
+        if (children[i]->getGlobalZOrder() != 0.f)
+            return;
+        collectInDrawingOrder(children[i],
+                              path.empty() ? std::to_string(i) : path + "/" + std::to_string(i),
+                              true, out);
     };
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectInDrawingOrder(children[i], childPath(i), true, out);
+        visitChild(i);
     if (listSelf)
         out.push_back({node, path});
     for (; i < children.size(); ++i)
-        collectInDrawingOrder(children[i], childPath(i), true, out);
+        visitChild(i);
+}
+
+// Every node with a global z-order, in tree order, with its path.
+void collectRaised(Node* node, const std::string& path, std::vector<Entry>& out) {
+    const auto& children = node->getChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const std::string childPath =
+            path.empty() ? std::to_string(i) : path + "/" + std::to_string(i);
+        if (children[i]->getGlobalZOrder() != 0.f)
+            out.push_back({children[i], childPath});
+        collectRaised(children[i], childPath, out);
+    }
 }
 
 std::string pictureOf(Node* node) {
@@ -105,13 +122,18 @@ std::string dumpSceneJson() {
     }
     out += "], \"nodes\": [";
     std::vector<Entry> entries;
-    if (Scene* scene = director->getRunningScene())
+    if (Scene* scene = director->getRunningScene()) {
         collectInDrawingOrder(scene, "", false, entries);
-    // Nodes raised to a global z-order draw after the whole tree; the sort keeps tree order
-    // among equals.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
-    });
+        // Nodes raised to a global z-order draw after the whole tree, each with its subtree,
+        // lowest first; the sort keeps tree order among equals.
+        std::vector<Entry> raised;
+        collectRaised(scene, "", raised);
+        std::stable_sort(raised.begin(), raised.end(), [](const Entry& a, const Entry& b) {
+            return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        });
+        for (const Entry& r : raised)
+            collectInDrawingOrder(r.node, r.path, true, entries);
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         out += i ? ",\n  " : "\n  ";
         out += nodeJson(entries[i]);

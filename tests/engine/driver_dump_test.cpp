@@ -93,6 +93,34 @@ TEST(SceneDump, FollowsDrawingOrderWithPathsFromTheScene) {
                                                "0/3 top", "0/1 raised"}));
 }
 
+TEST(SceneDump, RaisedNodesComeWithTheirChildrenAfterTheWholeTree) {
+    engine::Driver driver;
+    engine::Scene* scene = engine::Scene::create();
+    auto named = [](const char* name, float globalZ) {
+        engine::Node* n = engine::Node::create();
+        n->setName(name);
+        n->setGlobalZOrder(globalZ);
+        return n;
+    };
+    engine::Node* panel = named("panel", engine::Node::TOPMOST_GLOBAL_Z);
+    panel->addChild(named("button", 0.f));
+    panel->addChild(named("badge", engine::Node::TOPMOST_GLOBAL_Z + 1.f));
+    scene->addChild(panel);
+    scene->addChild(named("low", -5.f));
+    scene->addChild(named("plain", 0.f));
+    driver.runScene(scene);
+    driver.frames(1);
+
+    std::vector<std::string> order;
+    for (const std::string& l : nodeLines(driver.dumpJson())) {
+        const size_t n = l.find("\"name\": \"") + 9;
+        order.push_back(l.substr(n, l.find('"', n) - n));
+    }
+    // As drawn: the tree without raised subtrees, then each raised node with its own children
+    // by global z, lowest first.
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "low", "panel", "button", "badge"}));
+}
+
 TEST(SceneDump, ShowsPicturesTextsAndTheStackBottomToTop) {
     engine::Driver driver;
     engine::Scene* scene = engine::Scene::create();
