@@ -1,5 +1,6 @@
 #include "engine/driver/Script.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -105,9 +106,13 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
             if (auto e = expect(2))
                 return *e;
             double x = 0, y = 0;
-            if (!parseNumber(w[0], x))
+            // Coordinates become floats: a value past the float range has no float to be.
+            auto coordinate = [](const std::string& text, double& out) {
+                return parseNumber(text, out) && std::fabs(out) <= FLT_MAX;
+            };
+            if (!coordinate(w[0], x))
                 return err(cmd.verb + " needs a number for X, got '" + w[0] + "'");
-            if (!parseNumber(w[1], y))
+            if (!coordinate(w[1], y))
                 return err(cmd.verb + " needs a number for Y, got '" + w[1] + "'");
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);

@@ -79,6 +79,8 @@ TEST(ScriptParse, ReportsTheFirstMalformedLine) {
         {"frames 1\n\ntap 1", 3, "tap takes 2 arguments, got 1"},
         {"down x 2", 1, "down needs a number for X, got 'x'"},
         {"up 1 2y", 1, "up needs a number for Y, got '2y'"},
+        {"tap 1e39 2", 1, "tap needs a number for X, got '1e39'"},  // past the float range
+        {"move 1 -1e39", 1, "move needs a number for Y, got '-1e39'"},
         {"back now", 1, "back takes 0 arguments, got 1"},
         {"type", 1, "type needs the text to type"},
         {"screenshot   # no file", 1, "screenshot needs a file name"},
