@@ -56,7 +56,9 @@ std::string argumentCount(size_t n) {
 
 std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::string& text) {
     std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
+    // Editors that save UTF-8 with a byte-order mark put it before the first command.
+    const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {

@@ -62,6 +62,15 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(cmds[12].line, 15);
 }
 
+TEST(ScriptParse, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    const auto cmds = parsed(
+        "\xEF\xBB\xBF"
+        "frames 2\n");
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].verb, "frames");
+    EXPECT_EQ(cmds[0].number, 2);
+}
+
 TEST(ScriptParse, ReportsTheFirstMalformedLine) {
     struct Case {
         std::string script;
