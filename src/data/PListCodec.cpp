@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/platform/Utf8.h"
+
 namespace {
 
 struct PlistFree {
@@ -72,39 +74,12 @@ bool readItems(plist_t array, int depth, std::vector<PValue>& out) {
     return true;
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
+// Length of the UTF-8 sequence at s[i] that XML can carry, or 0 when there is none.
 std::size_t utf8Length(const std::string& s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = 0;
     uint32_t cp = 0;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-    // U+FFFE and U+FFFF are not XML characters either.
-    if (overlong || surrogate || cp > 0x10FFFF || cp == 0xFFFE || cp == 0xFFFF)
-        return 0;
-    return n;
+    const std::size_t n = engine::utf8SequenceLength(s, i, &cp);
+    // U+FFFE and U+FFFF are well-formed UTF-8 but not XML characters.
+    return cp == 0xFFFE || cp == 0xFFFF ? 0 : n;
 }
 
 // `text` with every character XML 1.0 cannot carry replaced by U+FFFD.
