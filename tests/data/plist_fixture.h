@@ -12,21 +12,10 @@
 #include <vector>
 
 #include "data/PList.h"
-#include "engine/platform/FileUtils.h"
+#include "data_dir_fixture.h"
 
-class PListDirTest : public ::testing::Test {
+class PListDirTest : public DataDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vd_plist_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        engine::FileUtils::getInstance()->setWritablePath(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     std::string path(const std::string& name) const { return dir_ + name; }
     void writeRaw(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
@@ -38,25 +27,7 @@ protected:
         buffer << in.rdbuf();
         return buffer.str();
     }
-    // The names in the directory, sorted.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
 };
-
-// {"a", "b"} as a nested array element.
-inline PValue stringArray(std::initializer_list<const char*> items) {
-    std::vector<PValue> values;
-    for (const char* s : items)
-        values.emplace_back(s);
-    return PValue::array(std::move(values));
-}
 
 // A USER.plist of the usual size: numbers, a name and a few nested records.
 inline PArray realisticUserFile(int variant = 0) {
