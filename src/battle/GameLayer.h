@@ -169,7 +169,7 @@ private:
     void rebuild();
     void openResultPanel();
     void openPausePanel();
-    void leaveTo(const std::string& destination, int scenesToPop);
+    void leaveTo(engine::Scene* (*destination)(), int scenesToPop);
     // Touches before the start: the inn's faces and the start button.
     void innTouchBegan(engine::Touch* touch);
     void innTouchMoved(engine::Touch* touch);

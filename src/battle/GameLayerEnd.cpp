@@ -1,6 +1,7 @@
 // Lives, the end of the battle, the pause and the way back from the background, and the three
 // ways out: replay, next stage and back to the main menu.
 
+#include "app/Navigation.h"
 #include "battle/CoinSprite.h"
 #include "battle/ComboCoinSprite.h"
 #include "battle/EnemySprite.h"
@@ -11,7 +12,6 @@
 #include "battle/Hit_particle.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
-#include "data/PlaceholderScreen.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Label.h"
@@ -209,7 +209,7 @@ void GameLayer::nextGame() {
             // The file has no record for the next level: say so, and go back to the map.
             refuseStage(format_string("level%d.plist", mapNo),
                         format_string("no stage record %d", levelNo + 1));
-        leaveTo("Campaign map", 1);
+        leaveTo(nav::campaignMap, 1);
         return;
     }
     levelNo += 1;
@@ -238,11 +238,11 @@ void GameLayer::goBackMenu() {
     stopBattleSteps();
     removeINN();
     removeAllSprite();
-    leaveTo("Main menu", 2);
+    leaveTo(nav::mainMenu, 2);
     engine::Director::getInstance()->resume();
 }
 
-void GameLayer::leaveTo(const std::string& destination, int scenesToPop) {
+void GameLayer::leaveTo(engine::Scene* (*destination)(), int scenesToPop) {
     auto* director = engine::Director::getInstance();
     // The screen below the battle stays: pop the battle (and its panel), never the last scene.
     int popped = 0;
@@ -250,7 +250,7 @@ void GameLayer::leaveTo(const std::string& destination, int scenesToPop) {
         director->popScene();
         ++popped;
     }
-    engine::Scene* next = PlaceholderScreen::scene(destination);
+    engine::Scene* next = destination();
     if (popped < scenesToPop)
         director->replaceScene(next);
     else

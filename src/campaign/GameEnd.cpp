@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/AppGlobals.h"
+#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -15,7 +16,6 @@
 #include "campaign/GameEndLayout.h"
 #include "data/ItemFile.h"
 #include "data/OptionFile.h"
-#include "data/PlaceholderScreen.h"
 #include "data/UserFile.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -333,12 +333,9 @@ void GameEnd::nextStage() {
 }
 
 void GameEnd::openRankingScreen(const std::string& submission) {
-    // The panel and the battle below it leave; the ranking screen takes their place. Until it
-    // exists a stand-in names the destination; the submission stays readable through
-    // submissionText().
-    (void)submission;
+    // The panel and the battle below it leave; the ranking screen takes their place.
     auto* director = engine::Director::getInstance();
     for (int i = 0; i < 2 && director->getSceneCount() > 1; ++i)
         director->popScene();
-    director->pushScene(PlaceholderScreen::scene("Ranking"));
+    director->pushScene(nav::rankingSubmit(levelNo, submission));
 }

@@ -1,12 +1,12 @@
 #include "data/Title_Image.h"
 
 #include "app/AppGlobals.h"
+#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
 #include "bridge/Bridge.h"
 #include "data/OptionFile.h"
-#include "data/PlaceholderScreen.h"
 #include "data/UserCheck.h"
 #include "data/UserFile.h"
 #include "data/UserSelect.h"
@@ -161,9 +161,8 @@ bool Title_Image::onTouchBegan(engine::Touch*, engine::Event*) {
         setFlurryUserID();
         g_bSendNationFlurry = true;
     }
-    // The guide and the main menu are not built yet: stand-ins name where the touch leads.
-    engine::Director::getInstance()->pushScene(
-        PlaceholderScreen::scene(newPlayer_ ? "Guide" : "Main menu"));
+    engine::Director::getInstance()->pushScene(newPlayer_ ? nav::guide(GuideMode::FirstRun)
+                                                          : nav::mainMenu());
     return true;
 }
 

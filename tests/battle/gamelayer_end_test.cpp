@@ -1,7 +1,7 @@
 // Kills, escapes and lives; the end of the battle; the pause and the way back from the
 // background; replay, next stage and the main menu.
 
-#include "data/PlaceholderScreen.h"
+#include "app/PlaceholderScreen.h"
 #include "data/UserFile.h"
 #include "gamelayer_fixture.h"
 

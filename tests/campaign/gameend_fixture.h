@@ -8,11 +8,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
 #include "data/PList.h"
-#include "data/PlaceholderScreen.h"
 #include "data/SaveFiles.h"
 #include "engine/core/Director.h"
 #include "engine/driver/Driver.h"

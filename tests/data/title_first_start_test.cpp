@@ -1,6 +1,6 @@
 // A first start: splash, title, name entry, the new player's files and the first touch.
 
-#include "data/PlaceholderScreen.h"
+#include "app/PlaceholderScreen.h"
 #include "engine/driver/Script.h"
 #include "engine/platform/TextField.h"
 #include "title_fixture.h"

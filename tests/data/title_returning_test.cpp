@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/PlaceholderScreen.h"
+#include "app/PlaceholderScreen.h"
 #include "engine/core/Director.h"
 #include "title_fixture.h"
 

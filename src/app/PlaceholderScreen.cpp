@@ -1,4 +1,4 @@
-#include "data/PlaceholderScreen.h"
+#include "app/PlaceholderScreen.h"
 
 #include "app/Screen.h"
 #include "app/UiFactory.h"

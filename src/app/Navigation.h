@@ -1,0 +1,39 @@
+#pragma once
+// Every place the game can go, one function each. A screen leaves through these and never names
+// another screen's class, so screens do not include each other. The functions are defined in
+// src/nav/Navigation.cpp, the one file that includes every screen; a destination whose screen
+// is not built yet returns a stand-in that names it.
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+// How the guide was opened: from the menu it returns there; on a player's first run it leads on
+// to the campaign map.
+enum class GuideMode { FromMenu, FirstRun };
+
+namespace nav {
+
+engine::Scene* title();
+engine::Scene* mainMenu();
+engine::Scene* campaignMap();
+engine::Scene* guide(GuideMode mode);
+engine::Scene* credits();
+engine::Scene* options();
+engine::Scene* shopHub();
+engine::Scene* soldierShop();
+engine::Scene* upgradeShop();
+engine::Scene* itemShop();
+engine::Scene* questScreen();
+engine::Scene* challengeSelect();
+// The ranking board of a challenge mode (1..4): only viewed, or after submitting a score with
+// the challenge panel's submission text.
+engine::Scene* rankingView(int mode);
+engine::Scene* rankingSubmit(int mode, const std::string& submission);
+// The battle of map `map` (1..15), level `level` (1..10); map 0 is challenge mode `level`.
+engine::Scene* battle(int map, int level);
+engine::Scene* tutorial();
+
+}  // namespace nav
