@@ -6,6 +6,7 @@
 #include "battle/GameLayer.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
+#include "menu/MenuLayer.h"
 
 namespace nav {
 
@@ -14,55 +15,55 @@ engine::Scene* title() {
 }
 
 engine::Scene* mainMenu() {
-    return PlaceholderScreen::scene("Main menu");
+    return MenuLayer::scene();
 }
 
 engine::Scene* campaignMap() {
     return PlaceholderScreen::scene("Campaign map");
 }
 
-engine::Scene* guide(GuideMode) {
-    return PlaceholderScreen::scene("Guide");
+engine::Scene* guide(GuideMode mode) {
+    return PlaceholderScreen::scene("Guide", mode == GuideMode::FirstRun ? campaignMap : mainMenu);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits");
+    return PlaceholderScreen::scene("Credits", mainMenu);
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options");
+    return PlaceholderScreen::scene("Options", mainMenu);
 }
 
 engine::Scene* shopHub() {
-    return PlaceholderScreen::scene("Shop");
+    return PlaceholderScreen::scene("Shop", mainMenu);
 }
 
 engine::Scene* soldierShop() {
-    return PlaceholderScreen::scene("Soldier shop");
+    return PlaceholderScreen::scene("Soldier shop", shopHub);
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop");
+    return PlaceholderScreen::scene("Upgrade shop", shopHub);
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop");
+    return PlaceholderScreen::scene("Item shop", shopHub);
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest");
+    return PlaceholderScreen::scene("Quest", mainMenu);
 }
 
 engine::Scene* challengeSelect() {
-    return PlaceholderScreen::scene("Challenge");
+    return PlaceholderScreen::scene("Challenge", mainMenu);
 }
 
 engine::Scene* rankingView(int) {
-    return PlaceholderScreen::scene("Ranking");
+    return PlaceholderScreen::scene("Ranking", challengeSelect);
 }
 
 engine::Scene* rankingSubmit(int, const std::string&) {
-    return PlaceholderScreen::scene("Ranking");
+    return PlaceholderScreen::scene("Ranking", challengeSelect);
 }
 
 engine::Scene* battle(int map, int level) {

@@ -240,10 +240,7 @@ TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
     press("Main");
     driver_->frames(2);
     EXPECT_EQ(sceneCount(), scenes);  // battle and panel gone, the menu pushed
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(
-        engine::Director::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->destination(), "Main menu");
+    EXPECT_EQ(driver_->stackClasses().back(), "MenuLayer");
     EXPECT_EQ(g_pGameLayer, nullptr);
 }
 

@@ -161,7 +161,7 @@ TEST_F(WinPanelTest, TheFurthestStageOnlyMovesForwardOnTheWayToTheMenu) {
         press("mainBtn");
         driver_->frames(2);
         EXPECT_EQ(topStage(), c.after);
-        EXPECT_EQ(topDestination(), "Main menu");
+        EXPECT_EQ(topClass(), "MenuLayer");
         EXPECT_EQ(coins(), kStartCoins + 50 + 15 + (c.level == 10 ? 1000 : 0));
     }
 }
@@ -196,7 +196,7 @@ TEST_F(WinPanelTest, AWinWithoutAPlayerMakesNoPlayerFile) {
     untilTick(GameEnd::kBossRewardTick);
     press("mainBtn");
     driver_->frames(2);
-    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_EQ(topClass(), "MenuLayer");
     EXPECT_FALSE(hasFile(kUserFile));
     EXPECT_EQ(load(kCompleteFile)[0].items()[0].asString(), "3");
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/PlaceholderScreen.h"
 #include "engine/core/Director.h"
 #include "title_fixture.h"
 
@@ -100,21 +99,20 @@ TEST_F(ReturningTest, ATouchOpensTheMainMenuAndSendsTheIdentityOncePerRun) {
     driver_->seconds(1.1);
     driver_->tap(10, 10);
     ASSERT_EQ(driver_->stackClasses(),
-              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
-    EXPECT_EQ(screen<PlaceholderScreen>()->destination(), "Main menu");
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
 
-    // Back on the title (as after an options reset) a second touch sends nothing more.
-    driver_->back();
+    // Back on the title (the menu taken off the stack) a second touch sends nothing more.
+    engine::Director::getInstance()->popScene();
     driver_->frames(1);
     ASSERT_EQ(top(), "Title_Image");
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
 
     // An options reset opens a new title; its touch sends nothing more either.
     engine::Director::getInstance()->pushScene(Title_Image::scene());
     driver_->seconds(1.1);
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
     EXPECT_EQ(driver_->stackClasses().size(), 5u);
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
@@ -124,7 +122,7 @@ TEST_F(ReturningTest, ATouchStopsTheIntro) {
     Title_Image* title = screen<Title_Image>();
     driver_->seconds(1.5);
     driver_->tap(10, 10);
-    driver_->back();
+    engine::Director::getInstance()->popScene();  // back on the title
     driver_->frames(1);
     const int frames = title->frameCount();
     const engine::Vec2 runner = title->soldier(0)->getPosition();
@@ -139,9 +137,9 @@ TEST_F(ReturningTest, ATouchInTheFirstSecondGoesOnAtOnceWithoutTheCheckOrTheMusi
     startAtTitle();
     driver_->seconds(0.5);
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
     driver_->seconds(1.0);
-    EXPECT_EQ(count("music"), 0u);
+    EXPECT_EQ(count("music", "Intro.mp3"), 0u);
     EXPECT_EQ(LoadPList("ITEM.plist").size(), 4u);
 }
 
