@@ -4,6 +4,7 @@
 
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
+#include "campaign/Campaign_Map.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
 #include "menu/MenuLayer.h"
@@ -19,7 +20,7 @@ engine::Scene* mainMenu() {
 }
 
 engine::Scene* campaignMap() {
-    return PlaceholderScreen::scene("Campaign map");
+    return Campaign_Map::scene();
 }
 
 engine::Scene* guide(GuideMode mode) {

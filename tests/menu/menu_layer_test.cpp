@@ -201,7 +201,7 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         {"info", {"PlaceholderScreen"}, "Credits", false},
         {"quest", {"PlaceholderScreen"}, "Quest", false},
         {"challenge", {"PlaceholderScreen"}, "Challenge", true},
-        {"campaign", {"PlaceholderScreen"}, "Campaign map", false},
+        {"campaign", {"Campaign_Map"}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -217,7 +217,7 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
         EXPECT_EQ(count("musicStop"), c.musicStopped ? 1u : 0u);
         // The stand-ins return to a new menu on the back key, as their screens will.
-        if (*c.standIn && std::string(c.button) != "campaign") {
+        if (*c.standIn) {
             driver_->back();
             driver_->frames(1);
             EXPECT_EQ(top(), "MenuLayer");

@@ -54,16 +54,15 @@ void addCampaign(Catalog& c) {
                       }
                   });
     }
-    c.picture(d, "campain_map_complete-hd.png", 220, 120, [](cairo_t* cr, const Art& art) {
-        cairo_translate(cr, 110, 60);
-        cairo_rotate(cr, -0.2);
-        roundRect(cr, -100, -36, 200, 72, 12);
+    // A flat stamp: the map places it just below the boss reward, which it must not cover.
+    c.picture(d, "campain_map_complete-hd.png", 220, 46, [](cairo_t* cr, const Art& art) {
+        roundRect(cr, 6, 4, 208, 38, 10);
         setRgb(cr, hex(0xd02020), 0.85);
-        cairo_set_line_width(cr, 7);
+        cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
         TextStyle s;
         s.top = s.bottom = hex(0xd02020);
-        text(cr, art.sans(), 32, "CLEAR!", 0, 0, s, 180);
+        text(cr, art.sans(), 28, "CLEAR!", 110, 23, s, 180);
     });
     const uint32_t point[3] = {0x50c040, 0xffb020, 0x8a8a9a};
     const char* names[3] = {"campain_completeBtn-hd.png", "campain_currentBtn-hd.png",
@@ -74,7 +73,8 @@ void addCampaign(Catalog& c) {
             fillInked(cr, lighten(hex(point[i]), 0.3), darken(hex(point[i]), 0.2), 5, 101, 5);
             gloss(cr, 10, 8, 86, 86, 43);
             if (i == 2) {
-                roundRect(cr, 38, 46, 30, 26, 5);
+                // Low in the circle: the level number covers its upper half.
+                roundRect(cr, 38, 64, 30, 24, 5);
                 fillFlat(cr, hex(0x5a5a68), 3);
             }
         });
