@@ -4,26 +4,33 @@
 // native methods it calls to read values back. Every request that reaches the shell goes
 // through callShell() (Shell.h).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 // ---- values of the bridge, zeroed at load ----
-// The shell's language code; screens use their Korean variants when it is "kr" or "ko".
+// The native methods run on the shell's thread while the game runs on the main thread: the
+// numbers the shell hands in are atomics, the texts are written and read under a lock.
+// The shell's language code; screens use their Korean variants when it is "kr" or "ko". Read
+// it through isKoreanLanguage() or shellLanguage(), which take the lock sendParam1 writes under.
 extern char g_cNation[128];
-extern int g_nNation;
-extern int g_nGoogleSignedin;
+extern std::atomic<int> g_nNation;
+extern std::atomic<int> g_nGoogleSignedin;
+// Main thread only.
 extern int g_nCnt_Fullbanner_Game;
 extern int g_nCnt_Fullbanner_Challenge;
-// Staging of the texts copied out by getParam1 and getParam100.
+// Staging of the texts copied out by getParam1 and getParam100 (each under its own lock).
 extern char g_jbCSCODEBuffer[512];
 extern char g_jbADUNITIDBuffer[512];
 
-// True when the screens show Korean pictures and texts.
+// True when the screens show Korean pictures and texts; safe on any thread.
 bool isKoreanLanguage();
+// A copy of g_cNation; safe on any thread.
+std::string shellLanguage();
 
-// ---- native methods the shell calls ----
+// ---- native methods the shell calls (on any thread) ----
 void sendGoogleSignResult();
 // Stores the language code in g_cNation (at most 127 bytes, cut at a character boundary);
 // an empty code stores "NONE".

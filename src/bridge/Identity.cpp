@@ -2,12 +2,23 @@
 // of the save files.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/UserFile.h"
 
 char g_jbCSCODEBuffer[512];
+
+namespace {
+
+// The shell may ask for the code from two threads at once.
+std::mutex& codeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
 
 std::string getUUID() {
     // A file too short to hold the field counts as no player.
@@ -25,10 +36,11 @@ size_t getParam1(std::span<uint8_t> out) {
     const std::string code = getUUID();
     if (code.empty())
         return 0;
+    const std::lock_guard<std::mutex> hold(codeLock());
     std::memset(g_jbCSCODEBuffer, 0, sizeof g_jbCSCODEBuffer);
     const size_t staged = std::min(code.size(), sizeof g_jbCSCODEBuffer - 1);
     std::memcpy(g_jbCSCODEBuffer, code.data(), staged);
     const size_t n = std::min(staged, out.size());
-    std::memcpy(out.data(), g_jbCSCODEBuffer, n);
+    std::copy_n(g_jbCSCODEBuffer, n, out.data());  // an empty `out` may have no data at all
     return n;
 }

@@ -1,15 +1,28 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "bridge/Bridge.h"
 
 char g_cNation[128];
-int g_nNation;
-int g_nGoogleSignedin;
+std::atomic<int> g_nNation;
+std::atomic<int> g_nGoogleSignedin;
 char g_jbADUNITIDBuffer[512];
 
 namespace {
+
+// The shell writes the language code on its own thread; screens read it on the main thread.
+std::mutex& nationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Two shell threads may ask for advertising units at once.
+std::mutex& adUnitLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 // Advertising unit per type; the phone build's configuration supplies the real identifiers.
 constexpr std::array<const char*, 10> kAdUnitIds = {
@@ -33,7 +46,13 @@ size_t utf8Prefix(const std::string& text, size_t limit) {
 }  // namespace
 
 bool isKoreanLanguage() {
+    const std::lock_guard<std::mutex> hold(nationLock());
     return std::strcmp(g_cNation, "kr") == 0 || std::strcmp(g_cNation, "ko") == 0;
+}
+
+std::string shellLanguage() {
+    const std::lock_guard<std::mutex> hold(nationLock());
+    return std::string(g_cNation);
 }
 
 void sendGoogleSignResult() {
@@ -41,9 +60,11 @@ void sendGoogleSignResult() {
 }
 
 void sendParam1(const std::string& utf8) {
-    std::memset(g_cNation, 0, sizeof g_cNation);
     const std::string code = utf8.empty() ? std::string("NONE") : utf8;
-    std::memcpy(g_cNation, code.data(), utf8Prefix(code, sizeof g_cNation - 1));
+    const size_t n = utf8Prefix(code, sizeof g_cNation - 1);
+    const std::lock_guard<std::mutex> hold(nationLock());
+    std::memset(g_cNation, 0, sizeof g_cNation);
+    std::memcpy(g_cNation, code.data(), n);
 }
 
 void sendParam2(int value) {
@@ -53,10 +74,11 @@ void sendParam2(int value) {
 size_t getParam100(std::span<uint8_t> out, int type) {
     if (type < 0 || type >= int(kAdUnitIds.size()))
         return 0;
+    const std::lock_guard<std::mutex> hold(adUnitLock());
     std::memset(g_jbADUNITIDBuffer, 0, sizeof g_jbADUNITIDBuffer);
     std::strncpy(g_jbADUNITIDBuffer, kAdUnitIds[size_t(type)], sizeof g_jbADUNITIDBuffer - 1);
     const size_t n = std::min(std::strlen(g_jbADUNITIDBuffer), out.size());
-    std::memcpy(out.data(), g_jbADUNITIDBuffer, n);
+    std::copy_n(g_jbADUNITIDBuffer, n, out.data());  // an empty `out` may have no data at all
     return n;
 }
 

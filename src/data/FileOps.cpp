@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,10 @@ int FileOps::fsyncDir(const std::string& dir) {
 
 int FileOps::unlink(const std::string& path) {
     return ::unlink(path.c_str());
+}
+
+int FileOps::link(const std::string& existing, const std::string& newName) {
+    return ::link(existing.c_str(), newName.c_str());
 }
 
 bool FileOps::readDir(const std::string& dir, std::vector<std::string>& names) {
@@ -78,7 +83,9 @@ FileOps* setFileOps(FileOps* ops) {
 namespace {
 
 constexpr const char kTempMarker[] = ".tmp-";
+constexpr const char kOldMarker[] = ".old-";
 constexpr std::size_t kTempMarkerLength = sizeof kTempMarker - 1;
+static_assert(sizeof kOldMarker == sizeof kTempMarker);
 constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
 
 // Writes all of `bytes`, resuming after short writes and interrupted calls.
@@ -114,18 +121,40 @@ std::string temporaryNamePattern(const std::string& fileName) {
     return "." + fileName + kTempMarker + std::string(kTempSuffixLength, 'X');
 }
 
-bool isTemporarySaveName(const std::string& name) {
-    const std::size_t tail = kTempMarkerLength + kTempSuffixLength;
-    return name.size() > 1 + tail && name[0] == '.' &&
-           name.compare(name.size() - tail, kTempMarkerLength, kTempMarker) == 0;
+std::string keptOldName(const std::string& fileName, const std::string& suffix) {
+    return "." + fileName + kOldMarker + suffix;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    FileOps& ops = fileOps();
+bool isTemporarySaveName(const std::string& name) {
+    const std::size_t tail = kTempMarkerLength + kTempSuffixLength;
+    if (name.size() <= 1 + tail || name[0] != '.')
+        return false;
+    const std::size_t marker = name.size() - tail;
+    return name.compare(marker, kTempMarkerLength, kTempMarker) == 0 ||
+           name.compare(marker, kTempMarkerLength, kOldMarker) == 0;
+}
+
+namespace {
+
+struct SplitPath {
+    std::string dir;     // "." when the path has no folder
+    std::string prefix;  // the folder with its separator, or empty
+    std::string base;
+};
+
+SplitPath splitPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? "" : dir) + temporaryNamePattern(base);
+    if (slash == std::string::npos)
+        return {".", "", path};
+    return {path.substr(0, slash + 1), path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool writeTemporary(const std::string& path, const std::string& bytes, std::string& temp) {
+    FileOps& ops = fileOps();
+    const SplitPath parts = splitPath(path);
+    temp = parts.prefix + temporaryNamePattern(parts.base);
 
     const int fd = ops.openTemp(temp);
     if (fd < 0)
@@ -143,10 +172,68 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     // The descriptor is gone after close() whatever it answers; never close it twice.
     if (ops.close(fd) != 0)
         return discard(false);
-    if (ops.rename(temp, path) != 0)
-        return discard(false);
-    // Some file systems cannot flush a directory (EINVAL); the rename itself has happened.
-    if (ops.fsyncDir(dir) != 0 && errno != EINVAL)
-        return false;
     return true;
+}
+
+bool flushFolderOf(const std::string& path) {
+    // Some file systems cannot flush a directory (EINVAL); what was done there still stands.
+    return fileOps().fsyncDir(splitPath(path).dir) == 0 || errno == EINVAL;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+    FileOps& ops = fileOps();
+    std::string temp;
+    if (!writeTemporary(path, bytes, temp))
+        return false;
+    if (ops.rename(temp, path) != 0) {
+        const int saved = errno;
+        ops.unlink(temp);
+        errno = saved;
+        return false;
+    }
+    return flushFolderOf(path);
+}
+
+ReadResult readRegularFile(const std::string& path, std::size_t cap, std::string& bytes,
+                           bool followLinks) {
+    bytes.clear();
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        return errno == ELOOP ? ReadResult::NotRegular : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotRegular;
+    }
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return ReadResult::Failed;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, std::size_t(got));
+        if (bytes.size() > cap) {
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
 }

@@ -21,6 +21,9 @@ public:
     // Flushes the directory entry itself, so that a rename survives a power cut.
     virtual int fsyncDir(const std::string& dir);
     virtual int unlink(const std::string& path);
+    // A second name for an existing file (a hard link): a save group keeps the old contents
+    // under it until its renames are through.
+    virtual int link(const std::string& existing, const std::string& newName);
     // The names in `dir` (without "." and ".."); false when it cannot be read.
     virtual bool readDir(const std::string& dir, std::vector<std::string>& names);
 };
@@ -38,7 +41,25 @@ FileOps* setFileOps(FileOps* ops);
 // survive a power cut).
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// The first half of writeFileAtomically: `bytes` written in full to a new temporary file beside
+// `path`, flushed and closed; `temp` receives its path. On failure nothing is left behind and
+// errno tells why.
+bool writeTemporary(const std::string& path, const std::string& bytes, std::string& temp);
+// fsyncDir() of the folder holding `path`; a file system that cannot flush a folder (EINVAL)
+// counts as flushed.
+bool flushFolderOf(const std::string& path);
+
+enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
+// Reads a whole regular file of at most `cap` bytes. It is opened without blocking, so a named
+// pipe or a device in its place answers NotRegular at once instead of waiting for a writer.
+// followLinks = false refuses a symbolic link (NotRegular). errno is set for Failed.
+ReadResult readRegularFile(const std::string& path, std::size_t cap, std::string& bytes,
+                           bool followLinks = true);
+
 // The temporary name writeFileAtomically uses for `fileName`: ".NAME.tmp-XXXXXX".
 std::string temporaryNamePattern(const std::string& fileName);
-// True for names of that form, which only an interrupted save leaves behind.
+// The second name a save group keeps for the old `fileName` while it replaces it, from the
+// six characters that mkstemp() put into the group's temporary: ".NAME.old-XXXXXX".
+std::string keptOldName(const std::string& fileName, const std::string& suffix);
+// True for names of either form, which only an interrupted save leaves behind.
 bool isTemporarySaveName(const std::string& name);

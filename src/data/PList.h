@@ -34,15 +34,20 @@ using PArray = std::vector<PValue>;
 
 // writable = true: the file in the writable directory, or a copy of `def` when it does not
 // exist. writable = false: the file found through the resource search list. A file that cannot
-// be parsed reads as an empty array (and is moved aside as NAME.corrupt first).
+// be read or parsed reads as an empty array (and is moved aside as NAME.corrupt first);
+// anything that is not a regular file (a folder, a named pipe) reads as an empty array and is
+// left alone.
 PArray LoadPList(const std::string& name, const PArray& def = {}, bool writable = true);
-// Replaces the file atomically; false (with the old file untouched) when the write fails.
+// Replaces the file atomically; false (with the old file untouched) when the write fails or
+// when the file would be one the loader refuses (larger than 1 MiB once written).
 bool SavePList(const std::string& name, const PArray& array);
+// True when a regular file of that name can be opened for reading.
 bool IsExistFile(const std::string& name);
 bool hasFile(const std::string& name);
 // Deletes the file; 0 on success, like the platform's remove().
 int FileRemove(const std::string& name);
-// Removes temporary files left by saves that were cut short; called once at launch.
+// Finishes or undoes a save group cut short (SaveGroup.h), then removes the temporary files
+// left by saves that were cut short; called once at launch.
 void CleanStaleSaveFiles();
 
 // printf-style formatting into a string of any length.

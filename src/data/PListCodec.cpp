@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -148,6 +149,35 @@ std::string writePListBytes(const PArray& array) {
     }
     plist_to_xml_free(xml);
     return out;
+}
+
+namespace {
+
+// Depth of the deepest array among `items`, which sit at `depth` (the root's items at 1).
+bool withinDepth(const std::vector<PValue>& items, int depth) {
+    if (depth > kMaxPListDepth)
+        return false;
+    for (const PValue& item : items)
+        if (item.isArray() && !withinDepth(item.items(), depth + 1))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool encodeSaveBytes(const PArray& array, std::string& bytes) {
+    bytes.clear();
+    if (!withinDepth(array, 1)) {
+        errno = EFBIG;
+        return false;
+    }
+    bytes = writePListBytes(array);
+    if (bytes.size() > kMaxPListBytes) {
+        bytes.clear();
+        errno = EFBIG;
+        return false;
+    }
+    return true;
 }
 
 PValue PValue::array(std::vector<PValue> items) {

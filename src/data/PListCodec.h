@@ -23,3 +23,10 @@ PArray parsePListBytes(const std::string& bytes, bool* ok);
 // tab, line feed and carriage return; invalid UTF-8) are written as U+FFFD; a carriage return is
 // written as "&#13;" so that readers do not fold it into a line feed.
 std::string writePListBytes(const PArray& array);
+
+// writePListBytes() for a save: false (errno EFBIG, `bytes` empty) when the loader would refuse
+// what it writes, because it is longer than kMaxPListBytes or nested deeper than
+// kMaxPListDepth. The writer can make a file longer than the one it was read from (an empty
+// "<string/>" comes back as "<string></string>", an invalid byte as a three-byte U+FFFD), so
+// a file near the limit may load and still not be savable again.
+bool encodeSaveBytes(const PArray& array, std::string& bytes);

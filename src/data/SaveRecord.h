@@ -15,6 +15,7 @@ public:
         return index < values_.size() && !values_[index].isArray();
     }
     const PArray& values() const { return values_; }
+    const std::string& fileName() const { return file_; }
     // Writes the whole array back; false when the save failed (the old file stays).
     bool save() const { return SavePList(file_, values_); }
 

@@ -1,7 +1,9 @@
 // The language code the shell hands in, and which screens it makes Korean.
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "bridge_fixture.h"
 
@@ -72,6 +74,30 @@ TEST_F(LanguageTest, AdvertisingUnitsExistForTypesZeroToNine) {
         EXPECT_EQ(getParam100(out, type), 0u) << type;
         EXPECT_EQ(out[0], 0);
     }
+}
+
+TEST_F(LanguageTest, AnEmptyArrayGetsNoAdvertisingUnit) {
+    EXPECT_EQ(getParam100(std::span<uint8_t>(), 0), 0u);
+}
+
+// The shell's thread hands a new code over while the game's thread builds screens: a screen
+// sees the old code or the new one, never a mix of both.
+TEST_F(LanguageTest, AScreenNeverReadsAHalfWrittenCode) {
+    sendParam1("english");
+    std::atomic<bool> done{false};
+    std::thread shell([&] {
+        for (int i = 0; i < 20000; ++i)
+            sendParam1(i % 2 == 0 ? "ko" : "english");
+        done = true;
+    });
+    int reads = 0, torn = 0;
+    while (!done || reads < 1000) {
+        const std::string code = shellLanguage();
+        torn += code != "ko" && code != "english";
+        ++reads;
+    }
+    shell.join();
+    EXPECT_EQ(torn, 0) << reads << " reads";
 }
 
 }  // namespace

@@ -10,89 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "data/FileOps.h"
 #include "data/PListCodec.h"
 #include "engine/platform/Random.h"
+#include "fault_ops.h"
 #include "plist_fixture.h"
 
 namespace {
-
-enum class Call { OpenTemp, Write, Fsync, Close, Rename, FsyncDir, Unlink };
-
-const char* callName(Call call) {
-    switch (call) {
-        case Call::OpenTemp:
-            return "openTemp";
-        case Call::Write:
-            return "write";
-        case Call::Fsync:
-            return "fsync";
-        case Call::Close:
-            return "close";
-        case Call::Rename:
-            return "rename";
-        case Call::FsyncDir:
-            return "fsyncDir";
-        case Call::Unlink:
-            return "unlink";
-    }
-    return "?";
-}
-
-// The real operations, except that the `nth` call of kind `failing` (counting from 1) fails
-// with `error`, and writes may be capped at `maxWrite` bytes.
-class FaultyOps : public FileOps {
-public:
-    Call failing = Call::OpenTemp;
-    int nth = 0;  // 0: nothing fails
-    int error = EIO;
-    int failCount = 1;       // how many calls in a row fail from the nth on
-    size_t maxWrite = 0;     // 0: whole writes
-    int interruptEvery = 0;  // every k-th write fails with EINTR first
-    int writes = 0;
-
-    int openTemp(std::string& t) override {
-        return fail(Call::OpenTemp) ? -1 : FileOps::openTemp(t);
-    }
-    ssize_t write(int fd, const void* data, size_t size) override {
-        ++writes;
-        if (interruptEvery && writes % interruptEvery == 1) {
-            errno = EINTR;
-            return -1;
-        }
-        if (fail(Call::Write))
-            return -1;
-        return FileOps::write(fd, data, maxWrite ? std::min(size, maxWrite) : size);
-    }
-    int fsync(int fd) override { return fail(Call::Fsync) ? -1 : FileOps::fsync(fd); }
-    int close(int fd) override {
-        if (fail(Call::Close)) {
-            FileOps::close(fd);  // like Linux: the descriptor is released even on error
-            errno = error;
-            return -1;
-        }
-        return FileOps::close(fd);
-    }
-    int rename(const std::string& a, const std::string& b) override {
-        return fail(Call::Rename) ? -1 : FileOps::rename(a, b);
-    }
-    int fsyncDir(const std::string& d) override {
-        return fail(Call::FsyncDir) ? -1 : FileOps::fsyncDir(d);
-    }
-    int unlink(const std::string& p) override {
-        return fail(Call::Unlink) ? -1 : FileOps::unlink(p);
-    }
-
-private:
-    int seen_[7] = {};
-    bool fail(Call call) {
-        const int count = ++seen_[static_cast<int>(call)];
-        if (call != failing || nth == 0 || count < nth || count >= nth + failCount)
-            return false;
-        errno = error;
-        return true;
-    }
-};
 
 class AtomicSave : public PListDirTest {
 protected:
