@@ -3,8 +3,6 @@
 
 #include "campaign/Campaign_Map.h"
 
-#include <stdlib.h>
-
 #include "app/Navigation.h"
 #include "battle/CoinSprite.h"
 #include "battle/GameLayer.h"
@@ -18,21 +16,6 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         writePlayer("Kim", 700);
-        // Every map plays map 1's levels, so a start from any page opens a battle.
-        std::string pattern = (std::filesystem::temp_directory_path() / "vd_maps_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        stageDir_ = pattern;
-        const std::string first =
-            std::string(VARDELUNE_SOURCE_DIR) + "/assets/stage_data/level1.plist";
-        for (int m = 2; m <= 15; ++m)
-            std::filesystem::copy_file(first, stageDir_ + "/level" + std::to_string(m) + ".plist");
-        engine::FileUtils::getInstance()->addSearchPath(stageDir_, true);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(stageDir_, ignored);
     }
     Campaign_Map* openMap() {
         open(nav::campaignMap());
@@ -77,7 +60,6 @@ protected:
         return out;
     }
     Campaign_Map* map_ = nullptr;
-    std::string stageDir_;
 };
 
 TEST_F(CampaignMapTest, ANewPlayerSeesMapOneWithLevelOneCurrent) {
