@@ -197,6 +197,10 @@ engine::Label* GameEnd::rewardLabel(const std::string& text, float size, engine:
 }
 
 void GameEnd::setItemFilewithShoe(int shoe, int light, int ice) {
+    if (!hasPlayer()) {
+        std::fprintf(stderr, "ITEM.plist: no player, the battle items left not saved\n");
+        return;
+    }
     ItemFile items = ItemFile::load();
     items.setShoeCount(shoe);
     items.setLightCount(light);
@@ -240,7 +244,7 @@ void GameEnd::saveCampaignProgress() {
 }
 
 void GameEnd::QUEST() {
-    if (!battle)
+    if (!battle || !hasPlayer())
         return;
     quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
                                   battle->return_dailyQuest_5());

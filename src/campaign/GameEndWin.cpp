@@ -82,6 +82,11 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
 }
 
 void GameEnd::recordStars(int map, int level, int starsWon) {
+    if (!hasPlayer()) {
+        std::fprintf(stderr, "COMPLETE.plist: no player, the stars of %d_%d not saved\n", map,
+                     level);
+        return;
+    }
     CompleteFile complete = CompleteFile::load();
     const CompleteFile::Win result = complete.recordWin(map, level, starsWon);
     if (result == CompleteFile::Win::MapFinished) {

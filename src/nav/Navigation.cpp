@@ -5,7 +5,9 @@
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "campaign/Campaign_Map.h"
+#include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
+#include "data/Title_Image.h"
 #include "engine/core/Scene.h"
 #include "menu/MenuLayer.h"
 
@@ -16,6 +18,10 @@ engine::Scene* title() {
 }
 
 engine::Scene* mainMenu() {
+    // The menu is a player's (coins, quests); without one, as after a battle opened from the
+    // command line on a fresh install, the title asks for a name first.
+    if (!hasPlayer())
+        return Title_Image::scene();
     return MenuLayer::scene();
 }
 

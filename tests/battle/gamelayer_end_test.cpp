@@ -226,6 +226,7 @@ TEST_F(EndTest, NextAfterLevelTenOpensTheNextMapAndTheCampaignMap) {
 }
 
 TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
+    ASSERT_TRUE(SavePList("USER.plist", newplayer::user("Tester", "1_2_3_4")));
     open("1_1");
     playUntilSeated();
     const size_t scenes = sceneCount();
