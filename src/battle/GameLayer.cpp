@@ -62,12 +62,7 @@ std::string backgroundName(bool challenge, int levelNo, int k, int half) {
 }  // namespace
 
 engine::Scene* GameLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (GameLayer* layer = engine::makeAutoreleased<GameLayer>()) {
-        layer->setName("GameLayer");
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneWithLayer<GameLayer>("GameLayer");
 }
 
 engine::Scene* GameLayer::sceneForStage(const std::string& stage) {
@@ -156,6 +151,23 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
         return false;
     }
 
+    setUp();
+    return true;
+}
+
+void GameLayer::setUp() {
+    resetCounters();
+    readItems();
+    setVars();
+    setMainViews();
+    loadStageData();
+    schedule([this](float dt) { introTitle(dt); }, "introTitle");
+    readOptions();
+    if (musicOn)
+        battle::playMusic("bgm1");
+}
+
+void GameLayer::resetCounters() {
     touchBlocked = true;
     heroSeated = false;
     hasShot = false;
@@ -165,7 +177,9 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
     coinItems = upgradeItems = 0;
     dailyQuest2 = dailyQuest3 = dailyQuest5 = 0;
     lives = 3;
+}
 
+void GameLayer::readItems() {
     const ItemFile items = ItemFile::load();
     shoeCount = items.shoeCount();
     lightCount = items.lightCount();
@@ -182,23 +196,26 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
                                        this, 9, false);
     iceCountLabel =
         battle::ttfLabel(format_string("%d", iceCount), 20, mid, kIceLabels.count, this, 9, false);
+}
 
-    setVars();
-    setMainViews();
-    loadStageData();
-    schedule([this](float dt) { introTitle(dt); }, "introTitle");
-
+void GameLayer::readOptions() {
     const OptionFile options = OptionFile::load();
     musicOn = options.music();
     soundOn = options.sound();
     tiltAiming = options.control() == "degrees";
-    if (musicOn)
-        battle::playMusic("bgm1");
-    return true;
+}
+
+void GameLayer::showBanner() {
+    show_banner_Game(battle::deviceType() == 3 ? 0 : 80, 0);
+}
+
+int GameLayer::backdropKind() {
+    // The campaign background is one of four, by the two low bits of a random number.
+    return isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
 }
 
 void GameLayer::setVars() {
-    show_banner_Game(battle::deviceType() == 3 ? 0 : 80, 0);
+    showBanner();
 
     enemies.clear();
     previewEnemies.clear();
@@ -224,8 +241,7 @@ void GameLayer::setVars() {
 
 void GameLayer::buildBackdrop(int z) {
     backdrop = battle::sprite("", {0, 0}, {kBackdropStartX, 0}, this, z, true);
-    // The campaign background is one of four, by the two low bits of a random number.
-    const int k = isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
+    const int k = backdropKind();
     for (int half = 1; half <= 2; ++half) {
         engine::Sprite* picture =
             battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},
@@ -365,14 +381,7 @@ void GameLayer::reset() {
     squadMarker->setPosition(kSquadMarkerStart);
     nameLabel->setPosition(scenery->getPosition() + kNameOffsetStart);
 
-    lives = 3;
-    battleState = kPlaying;
-    waveIndex = waveClock = comboTotal = 0;
-    coinItems = upgradeItems = 0;
-    dailyQuest2 = dailyQuest3 = dailyQuest5 = 0;
-    touchBlocked = true;
-    heroSeated = false;
-    hasShot = false;
+    resetCounters();
 
     if (gaugeBg) {
         gaugeBg->setVisible(false);
@@ -390,9 +399,10 @@ void GameLayer::reset() {
              speedButton})
         if (hud)
             hud->setVisible(false);
+    if (remainingLabel)
+        remainingLabel->setString(format_string("%d", remainingEnemies));
     if (livesLabel) {
         livesLabel->setString(format_string("x %d", lives));
-        remainingLabel->setString(format_string("%d", remainingEnemies));
         coinLabel->setString(format_string("x %d", coinItems));
         upgradeLabel->setString(format_string("x %d", upgradeItems));
     }

@@ -42,7 +42,9 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer, public ResumableBattle {
+// The tutorial battle (TutorialLayer) derives from the battle screen: it shares every step and
+// overrides only the hooks below where the tutorial differs.
+class GameLayer : public engine::Layer, public ResumableBattle {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -71,7 +73,7 @@ public:
     bool initWihtLevel(const std::string& stage);
     void setVars();
     void setMainViews();
-    bool loadStageData();
+    virtual bool loadStageData();
     void enemyPreview();
     void reset();
     int return_dailyQuest_2() const { return dailyQuest2; }
@@ -109,7 +111,7 @@ public:
     void tickMagicIce(float dt);
 
     // ---- inn and start ----
-    void innView();
+    virtual void innView();
     void removeINN();
     bool isTouchfaceIcon(FaceSprite* face, engine::Touch* touch) const;
     void pressFace();
@@ -129,10 +131,10 @@ public:
 
     // ---- screen pattern ----
     void addEvents();
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Centre rule; a null button or one whose reference count dropped to 0 never hits.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
 
@@ -151,8 +153,47 @@ public:
     CoinSprite* getCoinCounter() const { return coinCounter; }
     const PArray& getSquadRecords() const { return squadRecords; }
 
-private:
+protected:
     friend struct GameLayerProbe;  // tests read the battle's state through it
+
+    // ---- where the tutorial battle differs ----
+    // The ad banner shown while the battle is set up.
+    virtual void showBanner();
+    // Which of the four campaign backgrounds (1..4); 0 for the boss and challenge ones.
+    virtual int backdropKind();
+    // Whether the head-up display has the lives, coin and upgrade counters.
+    virtual bool hasBattleCounters() const { return true; }
+    // The pan back ended with a hero in the cannon: the battle's tick starts.
+    virtual void startTick();
+
+    // ---- steps the tutorial shares ----
+    static constexpr size_t kSquadSize = 5;
+    // A new scene whose only child is a new `Screen` layer named `name`.
+    template <class Screen>
+    static engine::Scene* sceneWithLayer(const char* name) {
+        engine::Scene* scene = engine::Scene::create();
+        if (Screen* layer = engine::makeAutoreleased<Screen>()) {
+            layer->setName(name);
+            scene->addChild(layer);
+        }
+        return scene;
+    }
+    // Everything from the counters to the opening title and the music, once the stage is known.
+    void setUp();
+    // The counters of a fresh battle, the item counts with their labels, the option flags.
+    void resetCounters();
+    void readItems();
+    void readOptions();
+    // The start without its banner: the pan back, the inn away, the squad's howl.
+    void beginPanBack();
+    // The pressed face's soldier joins the squad as a hero of this screen.
+    void joinSquad(FaceSprite* face, bool tutorialHero);
+    // The tick's steps: gauge and aim, one hero's hits on the enemies and its pick-ups, the
+    // enemies' moves.
+    void tickAim();
+    void hitEnemies(HeroSprite* hero);
+    void pickUpCoins(HeroSprite* hero);
+    void moveEnemies();
 
     template <class T>
     using RefList = std::vector<engine::RefPtr<T>>;

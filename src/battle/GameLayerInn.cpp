@@ -16,7 +16,6 @@
 using engine::Vec2;
 
 namespace {
-constexpr size_t kSquadSize = 5;
 constexpr float kSquadY = 346.f;
 }  // namespace
 
@@ -91,34 +90,38 @@ void GameLayer::innTouchMoved(engine::Touch* touch) {
                             p.y * battle::scaleYReverse() + 80.f + float(battle::marginY()));
 }
 
+void GameLayer::joinSquad(FaceSprite* face, bool tutorialHero) {
+    const size_t n = squad.size();
+    const std::string record = face->returnData();
+    squadRecords.push_back(PValue(record));
+
+    const std::string heroId = face->getImgNum();
+    HeroSprite* hero = HeroSprite::create(format_string("man_%s-hd.png", heroId.c_str()));
+    addChild(hero, 2);
+    if (soundOn) {
+        const int t = str2int(Util2::split(heroId, "_").front());
+        battle::playEffect(format_string("select%d", t > 10 ? t - 10 : t));
+    }
+    hero->setData(record, this, soundOn, tutorialHero);
+    hero->setAnchorPoint({0.5f, 0.5f});
+    hero->setPosition(900.f - 80.f * float(n), kSquadY);
+    squadMarker->setPositionX(squadMarker->getPositionX() - 80.f);
+    squad.push_back(hero);
+    heroes.push_back(hero);
+    startButton->setVisible(true);
+
+    dragSprite->removeFromParent();
+    dragSprite = nullptr;
+    face->releaseIcon();
+    face->useIcon(int(n) + 1);
+}
+
 void GameLayer::innTouchEnded(engine::Touch*) {
     if (!dragSprite)
         return;
     FaceSprite* face = pressedFace;
     if (dragSprite->getPositionX() > float(battle::marginX()) && squad.size() < kSquadSize) {
-        const size_t n = squad.size();
-        const std::string record = face->returnData();
-        squadRecords.push_back(PValue(record));
-
-        const std::string heroId = face->getImgNum();
-        HeroSprite* hero = HeroSprite::create(format_string("man_%s-hd.png", heroId.c_str()));
-        addChild(hero, 2);
-        if (soundOn) {
-            const int t = str2int(Util2::split(heroId, "_").front());
-            battle::playEffect(format_string("select%d", t > 10 ? t - 10 : t));
-        }
-        hero->setData(record, this, soundOn, false);
-        hero->setAnchorPoint({0.5f, 0.5f});
-        hero->setPosition(900.f - 80.f * float(n), kSquadY);
-        squadMarker->setPositionX(squadMarker->getPositionX() - 80.f);
-        squad.push_back(hero);
-        heroes.push_back(hero);
-        startButton->setVisible(true);
-
-        dragSprite->removeFromParent();
-        dragSprite = nullptr;
-        face->releaseIcon();
-        face->useIcon(int(n) + 1);
+        joinSquad(face, false);
     } else {
         dragSprite->removeFromParent();
         dragSprite = nullptr;
@@ -130,6 +133,10 @@ void GameLayer::innTouchEnded(engine::Touch*) {
 
 void GameLayer::startBattle() {
     hide_banner_Game();
+    beginPanBack();
+}
+
+void GameLayer::beginPanBack() {
     startButton->setVisible(false);
     started = true;
     schedule([this](float dt) { readyAni(dt); }, "readyAni");
@@ -172,5 +179,9 @@ void GameLayer::readyAni(float) {
         else
             battle::playMusic(levelNo == 10 ? "boss" : randomBgm2());
     }
+    startTick();
+}
+
+void GameLayer::startTick() {
     schedule([this](float dt) { tick(dt); }, "tick");
 }

@@ -41,65 +41,84 @@ void GameLayer::tick(float) {
     // 2. Entry.
     makeEnemy();
     // 3. Aim.
-    if (heroSeated && charging) {
-        powerGauge->updateBar();
-        cannonRotate();
-    }
+    tickAim();
     // 4. Hits. Local references keep every sprite alive while it reacts.
     for (size_t h = 0; h < heroes.size(); ++h) {
         const engine::RefPtr<HeroSprite> hero = heroes[h];
         if (hero->getState() != "attack")
             continue;
-        for (size_t e = 0; e < enemies.size(); ++e) {
-            const engine::RefPtr<EnemySprite> enemy = enemies[e];
-            const float w = enemy->getContentSize().width;
-            const float r = w * 0.5f + (enemy->getScale() > 1.0f ? 10.f : 0.f);
-            const float inset = float(hero->getLength());
-            const Vec2 hp = hero->getPosition();
-            const Vec2 ep = enemy->getPosition();
-            const bool inside = ep.x - r + inset < hp.x && hp.x < ep.x + r - inset &&
-                                ep.y - r + inset < hp.y && hp.y < ep.y + r - inset;
-            if (!inside || enemy->getState() != "live")
-                continue;
-            enemy->hit(hero->getPower(), soundOn);
-            hero->addComboCount(ep);
-            switch (enemy->getProp()) {
-                case 7:
-                    hero->reBound_down();
-                    break;
-                case 6:
-                    hero->light();
-                    break;
-                case 5:
-                    hero->reBound();
-                    break;
-                default:
-                    break;
-            }
-            Hit_particle* marker = Hit_particle::create();
-            addChild(marker, 5);
-            marker->particleView(hero->getType(), soundOn, ep);
-            addHitMarker(marker, 5);
-        }
-        for (size_t c = 0; c < comboCoins.size(); ++c) {
-            const engine::RefPtr<ComboCoinSprite> coin = comboCoins[c];
-            const float half = coin->getContentSize().width * 0.5f;
-            const Vec2 hp = hero->getPosition();
-            const Vec2 cp = coin->getPosition();
-            const bool inside = cp.x - half < hp.x && hp.x < cp.x + half && cp.y - half < hp.y &&
-                                hp.y < cp.y + half;
-            if (!inside || !coin->isReady())
-                continue;
-            pickUpItem(coin->getItemNum());
-            coin->hit(soundOn);
-            Hit_particle* marker = Hit_particle::create();
-            addChild(marker, 9);
-            marker->particleView(3, false, cp);
-            addHitMarker(marker, 9);
-        }
+        hitEnemies(hero.get());
+        pickUpCoins(hero.get());
     }
-    // 5. Moves. An enemy that removed itself (a fall) leaves its place to the next one; after
-    // an escape the next enemy waits for the following frame.
+    // 5. Moves.
+    moveEnemies();
+    // 6. Cooldowns.
+    tickCooldowns();
+}
+
+void GameLayer::tickAim() {
+    if (heroSeated && charging) {
+        powerGauge->updateBar();
+        cannonRotate();
+    }
+}
+
+void GameLayer::hitEnemies(HeroSprite* hero) {
+    for (size_t e = 0; e < enemies.size(); ++e) {
+        const engine::RefPtr<EnemySprite> enemy = enemies[e];
+        const float w = enemy->getContentSize().width;
+        const float r = w * 0.5f + (enemy->getScale() > 1.0f ? 10.f : 0.f);
+        const float inset = float(hero->getLength());
+        const Vec2 hp = hero->getPosition();
+        const Vec2 ep = enemy->getPosition();
+        const bool inside = ep.x - r + inset < hp.x && hp.x < ep.x + r - inset &&
+                            ep.y - r + inset < hp.y && hp.y < ep.y + r - inset;
+        if (!inside || enemy->getState() != "live")
+            continue;
+        enemy->hit(hero->getPower(), soundOn);
+        hero->addComboCount(ep);
+        switch (enemy->getProp()) {
+            case 7:
+                hero->reBound_down();
+                break;
+            case 6:
+                hero->light();
+                break;
+            case 5:
+                hero->reBound();
+                break;
+            default:
+                break;
+        }
+        Hit_particle* marker = Hit_particle::create();
+        addChild(marker, 5);
+        marker->particleView(hero->getType(), soundOn, ep);
+        addHitMarker(marker, 5);
+    }
+}
+
+void GameLayer::pickUpCoins(HeroSprite* hero) {
+    for (size_t c = 0; c < comboCoins.size(); ++c) {
+        const engine::RefPtr<ComboCoinSprite> coin = comboCoins[c];
+        const float half = coin->getContentSize().width * 0.5f;
+        const Vec2 hp = hero->getPosition();
+        const Vec2 cp = coin->getPosition();
+        const bool inside =
+            cp.x - half < hp.x && hp.x < cp.x + half && cp.y - half < hp.y && hp.y < cp.y + half;
+        if (!inside || !coin->isReady())
+            continue;
+        pickUpItem(coin->getItemNum());
+        coin->hit(soundOn);
+        Hit_particle* marker = Hit_particle::create();
+        addChild(marker, 9);
+        marker->particleView(3, false, cp);
+        addHitMarker(marker, 9);
+    }
+}
+
+// An enemy that removed itself (a fall) leaves its place to the next one; after an escape the
+// next enemy waits for the following frame.
+void GameLayer::moveEnemies() {
     for (size_t i = 0; i < enemies.size();) {
         const engine::RefPtr<EnemySprite> enemy = enemies[i];
         const bool removedSelf = enemy->Reposition();
@@ -107,8 +126,6 @@ void GameLayer::tick(float) {
             continue;
         ++i;
     }
-    // 6. Cooldowns.
-    tickCooldowns();
 }
 
 void GameLayer::addHitMarker(Hit_particle* marker, int) {

@@ -4,6 +4,7 @@
 
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
+#include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
@@ -78,7 +79,10 @@ engine::Scene* battle(int map, int level) {
 }
 
 engine::Scene* tutorial() {
-    return PlaceholderScreen::scene("Tutorial");
+    engine::Scene* scene = TutorialLayer::scene();
+    if (auto* layer = static_cast<TutorialLayer*>(scene->getChildByName("TutorialLayer")))
+        layer->initWihtLevel("1_1");
+    return scene;
 }
 
 }  // namespace nav

@@ -288,7 +288,7 @@ TEST_F(CampaignMapTest, WithoutTheTutorialEveryStartOpensTheTutorial) {
         save(kCompleteFile, progress(2, 4));
         openMap();
         tapPoint(point);
-        EXPECT_EQ(opened(), "Tutorial");
+        EXPECT_EQ(top(), "TutorialLayer");
         // The tutorial is not a counted campaign start.
         EXPECT_EQ(g_nCnt_Fullbanner_Game, 0);
     }
