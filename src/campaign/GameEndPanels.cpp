@@ -7,6 +7,7 @@
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
 #include "campaign/GameEndLayout.h"
+#include "data/SaveGroup.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
 
@@ -56,7 +57,9 @@ void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stage
     // 1, 2. Banner and the items left.
     const engine::Vec2 banner = bannerPosition();
     show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
-    setItemFilewithShoe(shoeCount, lightCount, iceCount);
+    // Saved with the gems below, as one group.
+    SaveGroup results;
+    gameend::addItemsLeft(results, shoeCount, lightCount, iceCount);
 
     // 3. The mode stands in the level field; the map stays 0 so no progress moves.
     levelNo = mode;
@@ -104,7 +107,9 @@ void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stage
     gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
 
     // 9. Coins start from the saved balance; gems are credited and saved at once.
-    creditGems(user, upgradeItems);
+    const int gemsBefore = user.gems();
+    creditGems(user, upgradeItems, results);
+    saveResults(results, gemsBefore, user.gems());
 
     // 10. Only the coin items are counted up (at tick 30); the count-up ends at tick 40.
     tickCounter = 0;

@@ -58,6 +58,28 @@ TEST_F(HeadlessRun, ACommandThatCannotBeCarriedOutExitsTwo) {
     EXPECT_EQ(err_.str(), "line 2: cannot write /nonexistent-dir/calls.jsonl\n");
 }
 
+TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenExitsTwoNamingTheLine) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("frames 1\nscreenshot /dev/full\nframes 1\n"), 2);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err_.str(), "line 2: cannot write the screenshot /dev/full\n");
+}
+
+TEST_F(HeadlessRun, AScriptLargerThanFourMebibytesIsRefusedBeforeItRuns) {
+    std::string script;
+    while (script.size() <= 4 * 1024 * 1024)
+        script += "frames 0\n";
+    EXPECT_EQ(run("dump " + dir_ + "/never.json\n" + script), 2);
+    EXPECT_EQ(err_.str(), "vardelune: the script " + dir_ + "/run.txt is larger than 4 MiB\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/never.json"));
+    err_.str("");
+    // Up to the limit a script runs.
+    script.resize(4 * 1024 * 1024 - 9);
+    script.resize(script.rfind('\n') + 1);
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(err_.str(), "");
+}
+
 TEST_F(HeadlessRun, AMissingScriptExitsTwo) {
     CommandLine cl;
     cl.script = dir_ + "/none.txt";
