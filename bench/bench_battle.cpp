@@ -25,6 +25,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "battle/ComboCoinSprite.h"
 #include "battle/EnemySprite.h"
 #include "battle/FaceSprite.h"
@@ -162,7 +163,7 @@ private:
         driver_->frames(1);
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     GameLayer* layer_ = nullptr;
     bool ready_ = false;

@@ -14,7 +14,7 @@
 #include "app/DemoLayer.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
-#include "battle/GameLayer.h"
+#include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "engine/backend/sdl/Window.h"
@@ -67,7 +67,7 @@ void installDesktopShell(const CommandLine& cl) {
 // which goes on to the title as usual.
 void openStartupStage(const CommandLine& cl) {
     if (!cl.stage.empty())
-        engine::Director::getInstance()->pushScene(GameLayer::sceneForStage(cl.stage));
+        engine::Director::getInstance()->pushScene(nav::battle(cl.stageMap, cl.stageLevel));
 }
 
 int runWindow(const CommandLine& cl, const std::string& assets) {
@@ -104,7 +104,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 
-        GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+        GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
         engine::WindowLoop loop(window, app);
         installDesktopShell(cl);
         loop.launch();
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     }
     if (cl.mode == CommandLine::Mode::Headless) {
         installDesktopShell(cl);
-        return runHeadlessScript(cl, assets, std::cerr, [&cl] { openStartupStage(cl); });
+        return runHeadlessScript(cl, nav::title, assets, std::cerr,
+                                 [&cl] { openStartupStage(cl); });
     }
     return runWindow(cl, assets);
 }

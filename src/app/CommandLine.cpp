@@ -40,12 +40,16 @@ bool parseDate(const std::string& s, engine::LocalDate& out) {
 }
 
 // "M_L": map and level as whole numbers (map 0 = a challenge mode).
-bool isStageText(const std::string& s) {
+bool parseStage(const std::string& s, int& map, int& level) {
     const size_t u = s.find('_');
     if (u == std::string::npos)
         return false;
     long long a = 0, b = 0;
-    return parseInt(s.substr(0, u), 0, 999, a) && parseInt(s.substr(u + 1), 0, 999, b);
+    if (!parseInt(s.substr(0, u), 0, 999, a) || !parseInt(s.substr(u + 1), 0, 999, b))
+        return false;
+    map = int(a);
+    level = int(b);
+    return true;
 }
 
 }  // namespace
@@ -158,7 +162,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* l
         } else if (flag == "--stage") {
             if (!value(v))
                 return fail("--stage needs M_L");
-            if (!isStageText(v))
+            if (!parseStage(v, cl.stageMap, cl.stageLevel))
                 return fail("--stage needs map and level as M_L, got '" + v + "'");
             cl.stage = v;
         } else {

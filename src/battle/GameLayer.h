@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "battle/BattleHost.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -42,7 +43,7 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer, public ResumableBattle {
+class GameLayer final : public engine::Layer, public ResumableBattle, public BattleHost {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -74,9 +75,9 @@ public:
     bool loadStageData();
     void enemyPreview();
     void reset();
-    int return_dailyQuest_2() const { return dailyQuest2; }
-    int return_dailyQuest_3() const { return dailyQuest3; }
-    int return_dailyQuest_5() const { return dailyQuest5; }
+    int return_dailyQuest_2() const override { return dailyQuest2; }
+    int return_dailyQuest_3() const override { return dailyQuest3; }
+    int return_dailyQuest_5() const override { return dailyQuest5; }
 
     // ---- cannon, gauge and launch ----
     void createPowerBar();
@@ -122,9 +123,9 @@ public:
     bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
     void tickGamePlay(float dt);
     void tickResume(float dt);
-    void replayGame();
-    void nextGame();
-    void goBackMenu();
+    void replayGame() override;
+    void nextGame() override;
+    void goBackMenu() override;
     void removeAllSprite();
 
     // ---- screen pattern ----
@@ -139,7 +140,7 @@ public:
     // ---- what the sprites and panels read ----
     int getMapNo() const { return mapNo; }
     int getLevelNo() const { return levelNo; }
-    bool getIsChallenge() const { return isChallenge; }
+    bool getIsChallenge() const override { return isChallenge; }
     bool getSoundOn() const { return soundOn; }
     int getLives() const { return lives; }
     int getBattleState() const { return battleState; }

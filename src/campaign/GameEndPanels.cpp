@@ -20,7 +20,7 @@ engine::Vec2 GameEnd::bannerPosition() {
     return {float(mx / 2 + 5), float(my / 2 + 5)};
 }
 
-void GameEnd::gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount,
+void GameEnd::gameOver_lose(BattleHost* layer, int shoeCount, int lightCount, int iceCount,
                             int level) {
     const engine::Vec2 banner = bannerPosition();
     show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
@@ -34,7 +34,7 @@ void GameEnd::gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int
     setVisible(true);
 }
 
-void GameEnd::gamePause(GameLayer* layer, int mode, int level) {
+void GameEnd::gamePause(BattleHost* layer, int mode, int level) {
     // The battle pauses in play state 0; any other state gets the same full panel, so the
     // player always has a way back.
     (void)mode;
@@ -49,7 +49,7 @@ void GameEnd::gamePause(GameLayer* layer, int mode, int level) {
 }
 
 void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                           int map, int mode, int coinItems, int upgradeItems, GameLayer* layer,
+                           int map, int mode, int coinItems, int upgradeItems, BattleHost* layer,
                            int frames, int shoeCount, int lightCount, int iceCount) {
     using namespace gameend;
     (void)stageReward, (void)lives, (void)map;  // a challenge pays only its coin items

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "bridge/Bridge.h"
@@ -183,7 +184,7 @@ protected:
         return screen ? screen->destination() : "";
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     GameLayer* battle_ = nullptr;
     GameEnd* panel_ = nullptr;

@@ -1,9 +1,9 @@
-// The player identity reaches the shell from here only: this file is the bridge's one reader
-// of the save files.
+// The player identity reaches the shell from here only.
+#include "data/Identity.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/UserFile.h"
 
