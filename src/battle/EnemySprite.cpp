@@ -249,72 +249,90 @@ void EnemySprite::showFrame(engine::SpriteFrame* frame) {
 bool EnemySprite::Reposition() {
     if (reported)
         return false;
-    if (state == "live") {
-        if (look == "ice") {
-            iceFrames -= 1;
-            if (iceFrames == 0) {
-                look = "normal";
-                startMoving();
-            }
-            return false;
+    if (state == "live")
+        stepLive();
+    else if (state == "teleportStart")
+        stepTeleportStart();
+    else if (state == "teleportEnd")
+        stepTeleportEnd();
+    else if (state == "hit")
+        stepHit();
+    else if (state == "die")
+        return stepDie();
+    return false;
+}
+
+// Flies left (a frozen enemy only counts its ice down), climbs, escapes at the left edge or
+// starts a teleport past its threshold.
+void EnemySprite::stepLive() {
+    if (look == "ice") {
+        iceFrames -= 1;
+        if (iceFrames == 0) {
+            look = "normal";
+            startMoving();
         }
-        setPosition(getPositionX() - float(speed) * 0.02f, getPositionY() + verticalSpeed);
-        if (kind == 3 && property == 4) {
-            if (getPositionY() > kClimbTop)
-                verticalSpeed = -(float(speed) * 0.02f);
-            else if (getPositionY() < kClimbBottom)
-                verticalSpeed = +(float(speed) * 0.02f);
-        }
-        if (getPositionX() < float(g_nMargin_x)) {
-            escape();
-            return false;
-        }
-        if (getPositionX() < 2.f * float(teleportThreshold))
-            state = "teleportStart";
-        return false;
+        return;
     }
-    if (state == "teleportStart") {
-        stopAllActions();
-        teleportFrames -= 1;
-        // A count that a light strike left at 0 still ends the jump.
-        if (teleportFrames <= 0) {
-            setVisible(false);
-            const uint32_t r1 = engine::random32();
-            const uint32_t r2 = engine::random32();
-            setPosition(getPositionX() - 2.f * float(r1 % 50), 100.f + 2.f * float(r2 % 200));
-            state = "teleportEnd";
-        }
-        return false;
+    setPosition(getPositionX() - float(speed) * 0.02f, getPositionY() + verticalSpeed);
+    if (kind == 3 && property == 4) {
+        if (getPositionY() > kClimbTop)
+            verticalSpeed = -(float(speed) * 0.02f);
+        else if (getPositionY() < kClimbBottom)
+            verticalSpeed = +(float(speed) * 0.02f);
     }
-    if (state == "teleportEnd") {
-        setVisible(true);
-        teleportFrames = kTeleportWait;
+    if (getPositionX() < float(g_nMargin_x)) {
+        escape();
+        return;
+    }
+    if (getPositionX() < 2.f * float(teleportThreshold))
+        state = "teleportStart";
+}
+
+// Waits, then vanishes and jumps back and to a new height.
+void EnemySprite::stepTeleportStart() {
+    stopAllActions();
+    teleportFrames -= 1;
+    // A count that a light strike left at 0 still ends the jump.
+    if (teleportFrames <= 0) {
+        setVisible(false);
+        const uint32_t r1 = engine::random32();
+        const uint32_t r2 = engine::random32();
+        setPosition(getPositionX() - 2.f * float(r1 % 50), 100.f + 2.f * float(r2 % 200));
+        state = "teleportEnd";
+    }
+}
+
+// Shows itself again, flying on with a new threshold further left.
+void EnemySprite::stepTeleportEnd() {
+    setVisible(true);
+    teleportFrames = kTeleportWait;
+    state = "live";
+    startMoving();
+    teleportThreshold = int(getPositionX() * 0.5f - 30.f - float(engine::random32() % 100));
+}
+
+// Stunned: knocked back while the armour breaks, moving again when the stun is over.
+void EnemySprite::stepHit() {
+    stunFrames -= 1;
+    const bool frozen = look == "ice";
+    if (knockBackFrames > 0) {
+        knockBackFrames -= 1;
+        if (!frozen)
+            setPosition(getPositionX() - 3.f, getPositionY() + verticalSpeed);
+    }
+    if (stunFrames == 0) {
         state = "live";
-        startMoving();
-        teleportThreshold = int(getPositionX() * 0.5f - 30.f - float(engine::random32() % 100));
-        return false;
+        if (!frozen)
+            startMoving();
     }
-    if (state == "hit") {
-        stunFrames -= 1;
-        const bool frozen = look == "ice";
-        if (knockBackFrames > 0) {
-            knockBackFrames -= 1;
-            if (!frozen)
-                setPosition(getPositionX() - 3.f, getPositionY() + verticalSpeed);
-        }
-        if (stunFrames == 0) {
-            state = "live";
-            if (!frozen)
-                startMoving();
-        }
-        return false;
-    }
-    if (state == "die") {
-        setPositionY(getPositionY() - 2.f);
-        if (getPositionY() < kGroundY + float(g_nMargin_y)) {
-            fallen();
-            return true;
-        }
+}
+
+// Falls; below the ground it reports its death and answers true.
+bool EnemySprite::stepDie() {
+    setPositionY(getPositionY() - 2.f);
+    if (getPositionY() < kGroundY + float(g_nMargin_y)) {
+        fallen();
+        return true;
     }
     return false;
 }

@@ -67,6 +67,12 @@ public:
     static int mapFactor(int mapNo);
 
 private:
+    // One step per state of Reposition().
+    void stepLive();
+    void stepTeleportStart();
+    void stepTeleportEnd();
+    void stepHit();
+    bool stepDie();
     void buildSheet();
     void breakArmour();
     void startMoving();

@@ -72,6 +72,7 @@ struct GameLayerProbe {
     VD_PROBE(coinItems)
     VD_PROBE(comboTotal)
     VD_PROBE(stageRefused)
+    VD_PROBE(levelNo)
 #undef VD_PROBE
 };
 using P = GameLayerProbe;

@@ -30,6 +30,8 @@ struct GameLayerProbe {
     static bool& paused(GameLayer& g) { return g.paused; }
     static int& battleState(GameLayer& g) { return g.battleState; }
     static int& lives(GameLayer& g) { return g.lives; }
+    static void pauseGame(GameLayer& g) { g.pauseGame(0); }
+    static void gameEnd(GameLayer& g) { g.gameEnd(); }
 };
 
 // What a won battle hands to the win panel, with the defaults most tests use.
