@@ -70,26 +70,29 @@ void openStartupStage(const CommandLine& cl) {
         engine::Director::getInstance()->pushScene(nav::battle(cl.stageMap, cl.stageLevel));
 }
 
+// --data-dir, else SDL's per-user preference path, else the current directory.
+std::string dataDirectory(const CommandLine& cl) {
+    if (!cl.dataDir.empty())
+        return cl.dataDir;
+    if (char* pref = SDL_GetPrefPath("Vardelune", "vardelune")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    std::fprintf(stderr, "vardelune: no per-user data directory (%s); saving in ./\n",
+                 SDL_GetError());
+    return "./";
+}
+
 int runWindow(const CommandLine& cl, const std::string& assets) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    std::string dataDir = cl.dataDir;
-    if (dataDir.empty()) {
-        if (char* pref = SDL_GetPrefPath("Vardelune", "vardelune")) {
-            dataDir = pref;
-            SDL_free(pref);
-        } else {
-            std::fprintf(stderr, "vardelune: no per-user data directory (%s); saving in ./\n",
-                         SDL_GetError());
-            dataDir = "./";
-        }
-    }
     engine::PlatformLog::setRecording(false);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(assets);
-    files->setWritablePath(dataDir);
+    files->setWritablePath(dataDirectory(cl));
     engine::setFixedDate(cl.date);
     engine::setRandomSource(cl.seed ? engine::makeSeededRandom(*cl.seed)
                                     : engine::makePlatformRandom());

@@ -105,6 +105,22 @@ constexpr float kClimbTop = 600.f;
 constexpr float kClimbBottom = 400.f;
 constexpr float kGroundY = 100.f;
 
+// How a kind's sheet is cut; none for a kind that does not exist.
+const SheetLayout* sheetLayout(int kind, int property) {
+    switch (kind) {
+        case 1:
+            return property >= kLargeFrom ? &kKind1Large : &kKind1;
+        case 2:
+            return &kKind2;
+        case 3:
+            return &kKind3;
+        case 4:
+            return &kKind4;
+        default:
+            return nullptr;
+    }
+}
+
 engine::SpriteFrame* frameOf(const std::string& sheet, const Rect& r) {
     return engine::SpriteFrame::create(sheet, r);
 }
@@ -148,7 +164,30 @@ void EnemySprite::setData(const std::string& spec, engine::Node* screen, bool tu
     stunFrames = 0;
     verticalSpeed = 0.f;
 
-    // 3. Kind and property; the teleporter and the climber.
+    // 3.
+    readKind();
+
+    // 4. Pictures.
+    buildSheet();
+    startMoving();
+
+    // 5. Life bar.
+    const bool largeKind1 = kind == 1 && property >= kLargeFrom;
+    const BarPlace place = largeKind1  ? kBarKind1Large
+                           : kind == 2 ? kBarKind2
+                           : kind == 4 ? kBarKind4
+                                       : kBarNormal;
+    buildLifeBar(place.position, place.scaleX);
+    if (largeKind1)
+        property -= kLargeStep;
+
+    // 6.
+    state = "live";
+    look = "normal";
+}
+
+// Kind and property from the type text; the teleporter and the climber.
+void EnemySprite::readKind() {
     const std::vector<std::string> ab = Util2::split(typeText, "_", true);
     kind = fieldInt(ab, 0);
     property = fieldInt(ab, 1);
@@ -161,30 +200,16 @@ void EnemySprite::setData(const std::string& spec, engine::Node* screen, bool tu
     }
     if (kind == 3 && property == 4)
         verticalSpeed = -(float(speed) * 0.02f);
+}
 
-    // 4. Pictures.
-    buildSheet();
-    startMoving();
-
-    // 5. Life bar.
-    const bool largeKind1 = kind == 1 && property >= kLargeFrom;
-    const BarPlace place = largeKind1  ? kBarKind1Large
-                           : kind == 2 ? kBarKind2
-                           : kind == 4 ? kBarKind4
-                                       : kBarNormal;
+void EnemySprite::buildLifeBar(engine::Vec2 position, float scaleX) {
     if (lifeBar)
         lifeBar->removeFromParent();
     lifeBar = EnemyLifeBar::create();
     lifeBar->initWithLife(float(hitPoints));
-    lifeBar->setPosition(place.position);
-    lifeBar->setScaleX(place.scaleX);
+    lifeBar->setPosition(position);
+    lifeBar->setScaleX(scaleX);
     addChild(lifeBar, 1);
-    if (largeKind1)
-        property -= kLargeStep;
-
-    // 6.
-    state = "live";
-    look = "normal";
 }
 
 void EnemySprite::buildSheet() {
@@ -195,23 +220,7 @@ void EnemySprite::buildSheet() {
         property -= kLargeStep;
         typeText = format_string("%d_%d", kind, property);
     }
-    const SheetLayout* layout = nullptr;
-    switch (kind) {
-        case 1:
-            layout = property >= kLargeFrom ? &kKind1Large : &kKind1;
-            break;
-        case 2:
-            layout = &kKind2;
-            break;
-        case 3:
-            layout = &kKind3;
-            break;
-        case 4:
-            layout = &kKind4;
-            break;
-        default:
-            break;
-    }
+    const SheetLayout* layout = sheetLayout(kind, property);
     moveAnimation.reset();
     hitFrame.reset();
     dieFrame.reset();

@@ -73,7 +73,10 @@ private:
     void stepTeleportEnd();
     void stepHit();
     bool stepDie();
+    void readKind();
     void buildSheet();
+    // A new life bar of the enemy's hit points, at its kind's place in the enemy.
+    void buildLifeBar(engine::Vec2 position, float scaleX);
     void breakArmour();
     void startMoving();
     void showFrame(engine::SpriteFrame* frame);

@@ -59,6 +59,16 @@ std::string backgroundName(bool challenge, int levelNo, int k, int half) {
     return format_string("gameBg%d_%d-hd.jpg", k, half);
 }
 
+// `count` cells of `cell` size cut side by side from the left of a sheet.
+std::vector<engine::SpriteFrame*> framesSideBySide(const std::string& sheet, int count,
+                                                   engine::Size cell) {
+    std::vector<engine::SpriteFrame*> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(engine::SpriteFrame::create(
+            sheet, {cell.width * float(i), 0, cell.width, cell.height}));
+    return frames;
+}
+
 }  // namespace
 
 engine::Scene* GameLayer::scene() {
@@ -260,18 +270,14 @@ void GameLayer::setMainViews() {
     cannon->setRotation(-90);
 
     // The cannon's firing animation: five 157x157 cells side by side; the first is its rest.
-    std::vector<engine::SpriteFrame*> fireFrames;
-    const std::string fireSheet = format_string("cannon_ani_%d-hd.png", cannonType);
-    for (int i = 0; i < 5; ++i)
-        fireFrames.push_back(engine::SpriteFrame::create(fireSheet, {157.f * i, 0, 157, 157}));
+    const std::vector<engine::SpriteFrame*> fireFrames =
+        framesSideBySide(format_string("cannon_ani_%d-hd.png", cannonType), 5, {157, 157});
     fireAnimation = engine::Animation::createWithSpriteFrames(fireFrames, 0.05f);
     cannonRestFrame = fireFrames.front();
 
     squadMarker = battle::sprite("", corner, kSquadMarkerStart, this, 4, false);
-    std::vector<engine::SpriteFrame*> markerFrames;
-    for (int i = 0; i < 6; ++i)
-        markerFrames.push_back(
-            engine::SpriteFrame::create("dino_position-hd.png", {26.f * i, 0, 26, 38}));
+    const std::vector<engine::SpriteFrame*> markerFrames =
+        framesSideBySide("dino_position-hd.png", 6, {26, 38});
     squadMarker->runAction(engine::RepeatForever::create(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(markerFrames, 0.1f))));
 

@@ -112,6 +112,7 @@ private:
     void playMusic(const char* name) const;
     // Builds the background, the buttons and the level strip of one panel.
     void buildPanel(const gameend::Layout& layout, int level);
+    void buildChallengePanel(int score, int coinItemBonus, int coins);
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
                                const char* name);
     void recordStars(int map, int level, int stars);
