@@ -9,8 +9,8 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/Script.h"
 
-int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::ostream& err,
-                      const std::function<void()>& afterLaunch) {
+int runHeadlessScript(const CommandLine& cl, SceneFactory firstScene, const std::string& assetRoot,
+                      std::ostream& err, const std::function<void()>& afterLaunch) {
     std::ifstream in(cl.script, std::ios::binary);
     if (!in) {
         err << "vardelune: cannot read the script " << cl.script << "\n";
@@ -43,7 +43,7 @@ int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::
     options.dataDir = cl.dataDir;
     options.seed = cl.seed;
     options.date = cl.date;
-    GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+    GameApplication app(firstScene, {cl.language, cl.stage, cl.analyticsLog});
     engine::Driver driver(options);
     driver.launch(app);
     if (afterLaunch)

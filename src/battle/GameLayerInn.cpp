@@ -96,29 +96,7 @@ void GameLayer::innTouchEnded(engine::Touch*) {
         return;
     FaceSprite* face = pressedFace;
     if (dragSprite->getPositionX() > float(battle::marginX()) && squad.size() < kSquadSize) {
-        const size_t n = squad.size();
-        const std::string record = face->returnData();
-        squadRecords.push_back(PValue(record));
-
-        const std::string heroId = face->getImgNum();
-        HeroSprite* hero = HeroSprite::create(format_string("man_%s-hd.png", heroId.c_str()));
-        addChild(hero, 2);
-        if (soundOn) {
-            const int t = str2int(Util2::split(heroId, "_").front());
-            battle::playEffect(format_string("select%d", t > 10 ? t - 10 : t));
-        }
-        hero->setData(record, this, soundOn, false);
-        hero->setAnchorPoint({0.5f, 0.5f});
-        hero->setPosition(900.f - 80.f * float(n), kSquadY);
-        squadMarker->setPositionX(squadMarker->getPositionX() - 80.f);
-        squad.push_back(hero);
-        heroes.push_back(hero);
-        startButton->setVisible(true);
-
-        dragSprite->removeFromParent();
-        dragSprite = nullptr;
-        face->releaseIcon();
-        face->useIcon(int(n) + 1);
+        joinSquad(face);
     } else {
         dragSprite->removeFromParent();
         dragSprite = nullptr;
@@ -126,6 +104,33 @@ void GameLayer::innTouchEnded(engine::Touch*) {
             face->releaseIcon();
     }
     pressedFace = nullptr;
+}
+
+// The dragged soldier becomes a hero at the end of the squad's line.
+void GameLayer::joinSquad(FaceSprite* face) {
+    const size_t n = squad.size();
+    const std::string record = face->returnData();
+    squadRecords.push_back(PValue(record));
+
+    const std::string heroId = face->getImgNum();
+    HeroSprite* hero = HeroSprite::create(format_string("man_%s-hd.png", heroId.c_str()));
+    addChild(hero, 2);
+    if (soundOn) {
+        const int t = str2int(Util2::split(heroId, "_").front());
+        battle::playEffect(format_string("select%d", t > 10 ? t - 10 : t));
+    }
+    hero->setData(record, this, soundOn, false);
+    hero->setAnchorPoint({0.5f, 0.5f});
+    hero->setPosition(900.f - 80.f * float(n), kSquadY);
+    squadMarker->setPositionX(squadMarker->getPositionX() - 80.f);
+    squad.push_back(hero);
+    heroes.push_back(hero);
+    startButton->setVisible(true);
+
+    dragSprite->removeFromParent();
+    dragSprite = nullptr;
+    face->releaseIcon();
+    face->useIcon(int(n) + 1);
 }
 
 void GameLayer::startBattle() {
@@ -164,13 +169,19 @@ void GameLayer::readyAni(float) {
     jumpHero();
     createPowerBar();
     spawnCountdown = 10;
-    if (musicOn) {
-        battle::stopMusic();
-        const auto randomBgm2 = [] { return (engine::random32() & 1) == 1 ? "bgm2_1" : "bgm2"; };
-        if (isChallenge)
-            battle::playMusic(levelNo == 2 || levelNo == 3 ? "allegro_bgm" : randomBgm2());
-        else
-            battle::playMusic(levelNo == 10 ? "boss" : randomBgm2());
-    }
+    playBattleMusic();
     schedule([this](float dt) { tick(dt); }, "tick");
+}
+
+// The opening music gives way to the battle's: the challenge modes 2 and 3 and the boss level
+// have their own, the others one of two by the low bit of a random number.
+void GameLayer::playBattleMusic() {
+    if (!musicOn)
+        return;
+    battle::stopMusic();
+    const auto randomBgm2 = [] { return (engine::random32() & 1) == 1 ? "bgm2_1" : "bgm2"; };
+    if (isChallenge)
+        battle::playMusic(levelNo == 2 || levelNo == 3 ? "allegro_bgm" : randomBgm2());
+    else
+        battle::playMusic(levelNo == 10 ? "boss" : randomBgm2());
 }

@@ -11,7 +11,7 @@
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
-#include "battle/GameLayer.h"
+#include "battle/BattleHost.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEndLayout.h"
 #include "data/BossFile.h"
@@ -315,8 +315,8 @@ bool GameEnd::isCountingUp() const {
 
 // ---- buttons ----
 
-GameLayer* GameEnd::takeBattle() {
-    GameLayer* layer = battle;
+BattleHost* GameEnd::takeBattle() {
+    BattleHost* layer = battle;
     battle = nullptr;
     return layer;
 }

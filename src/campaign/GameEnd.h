@@ -3,7 +3,8 @@
 // challenge panel. It counts the rewards up, writes them to the save files as it credits
 // them, and hands control back to the battle (main menu, replay, next stage, resume).
 //
-// The battle pushes scene(), finds the layer named "GameEnd" and calls one builder.
+// The battle pushes scene() (through nav::resultPanel()), finds the layer named "GameEnd" and
+// calls one builder of the ResultPanel interface; the panel calls back through BattleHost.
 // GameEnd.cpp holds the scene, the listeners, the buttons and the save helpers;
 // GameEndWin.cpp the win panel, stars, boss reward, achievements and the count-up;
 // GameEndPanels.cpp the lose, pause and challenge panels and the banner position.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ResultPanel.h"
 #include "data/PList.h"
 #include "data/SaveNotice.h"
 #include "engine/core/Scene.h"
@@ -27,7 +29,7 @@ class Touch;
 enum class KeyCode : int;
 }  // namespace engine
 
-class GameLayer;
+class BattleHost;
 class SaveGroup;
 class UserFile;
 
@@ -35,7 +37,7 @@ namespace gameend {
 struct Layout;
 }
 
-class GameEnd final : public engine::Layer {
+class GameEnd final : public engine::Layer, public ResultPanel {
 public:
     // Count-up ticks (0.1 s apart) at which the four pending amounts are credited.
     static constexpr int kStageRewardTick = 10;
@@ -54,13 +56,14 @@ public:
 
     // ---- panel builders (called by the battle right after pushing the scene) ----
     void gameOver_win(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                      int mapNo, int levelNo, int coinItems, int upgradeItems, GameLayer* layer,
-                      int shoeCount, int lightCount, int iceCount);
-    void gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount, int levelNo);
-    void gamePause(GameLayer* layer, int mode, int levelNo);
+                      int mapNo, int levelNo, int coinItems, int upgradeItems, BattleHost* layer,
+                      int shoeCount, int lightCount, int iceCount) override;
+    void gameOver_lose(BattleHost* layer, int shoeCount, int lightCount, int iceCount,
+                       int levelNo) override;
+    void gamePause(BattleHost* layer, int mode, int levelNo) override;
     void challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                      int mapNo, int mode, int coinItems, int upgradeItems, GameLayer* layer,
-                      int frames, int shoeCount, int lightCount, int iceCount);
+                      int mapNo, int mode, int coinItems, int upgradeItems, BattleHost* layer,
+                      int frames, int shoeCount, int lightCount, int iceCount) override;
 
     // ---- rewards and saves ----
     // Every save of the panels is told to the player when it fails, once per panel, and the
@@ -113,6 +116,7 @@ private:
     void playMusic(const char* name) const;
     // Builds the background, the buttons and the level strip of one panel.
     void buildPanel(const gameend::Layout& layout, int level);
+    void buildChallengePanel(int score, int coinItemBonus, int coins);
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
                                const char* name);
     // Adds the stars to `results`; true when the map's boss reward is due.
@@ -135,10 +139,10 @@ private:
     void saveFailed();
     void openRankingScreen(const std::string& submission);
     // Hands the battle back exactly once: answers the battle and forgets it.
-    GameLayer* takeBattle();
+    BattleHost* takeBattle();
 
     // Fields in the order of the panel's data model.
-    GameLayer* battle = nullptr;
+    BattleHost* battle = nullptr;
     engine::Sprite* background = nullptr;
     engine::Sprite* stars = nullptr;
     engine::Sprite* levelStrip = nullptr;

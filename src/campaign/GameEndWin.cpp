@@ -26,7 +26,7 @@ int starCount(int lives) {
 }  // namespace
 
 void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                           int map, int level, int coinItems, int upgradeItems, GameLayer* layer,
+                           int map, int level, int coinItems, int upgradeItems, BattleHost* layer,
                            int shoeCount, int lightCount, int iceCount) {
     using namespace gameend;
     (void)squadRecords, (void)comboTotal;  // the challenge panel's

@@ -4,6 +4,7 @@
 
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
+#include "campaign/GameEnd.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
 
@@ -71,6 +72,10 @@ engine::Scene* battle(int map, int level) {
 
 engine::Scene* tutorial() {
     return PlaceholderScreen::scene("Tutorial");
+}
+
+engine::Scene* resultPanel() {
+    return GameEnd::scene();
 }
 
 }  // namespace nav

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/core/Scene.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ protected:
         cl.script = path;
         cl.demo = demo;
         const char* env = std::getenv("VARDELUNE_ASSETS");
-        return runHeadlessScript(cl, env && *env ? env : VARDELUNE_TEST_ASSETS, err_);
+        return runHeadlessScript(cl, engine::Scene::create,
+                                 env && *env ? env : VARDELUNE_TEST_ASSETS, err_);
     }
 
     std::string dir_;
@@ -83,7 +85,7 @@ TEST_F(HeadlessRun, AScriptLargerThanFourMebibytesIsRefusedBeforeItRuns) {
 TEST_F(HeadlessRun, AMissingScriptExitsTwo) {
     CommandLine cl;
     cl.script = dir_ + "/none.txt";
-    EXPECT_EQ(runHeadlessScript(cl, "", err_), 2);
+    EXPECT_EQ(runHeadlessScript(cl, engine::Scene::create, "", err_), 2);
     EXPECT_EQ(err_.str(), "vardelune: cannot read the script " + dir_ + "/none.txt\n");
 }
 

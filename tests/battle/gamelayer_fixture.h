@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "battle/EnemySprite.h"
 #include "battle/FaceSprite.h"
 #include "battle/GameLayer.h"
@@ -71,6 +72,7 @@ struct GameLayerProbe {
     VD_PROBE(coinItems)
     VD_PROBE(comboTotal)
     VD_PROBE(stageRefused)
+    VD_PROBE(levelNo)
 #undef VD_PROBE
 };
 using P = GameLayerProbe;
@@ -194,7 +196,7 @@ protected:
     size_t sceneCount() { return engine::Director::getInstance()->getSceneCount(); }
 
     uint64_t seed_ = 1234;
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     std::string stageDir_;
     GameLayer* battle_ = nullptr;
