@@ -25,6 +25,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "battle/ComboCoinSprite.h"
 #include "battle/EnemySprite.h"
 #include "battle/FaceSprite.h"
@@ -72,7 +73,11 @@ struct GameLayerProbe {
     VD_PROBE(iceCountLabel)
     VD_PROBE(shoeCountLabel)
     VD_PROBE(waveClock)
+    VD_PROBE(soundOn)
 #undef VD_PROBE
+    static void tick(GameLayer& g, float dt) {
+        g.tick(dt);
+    }
 };
 
 namespace {
@@ -162,7 +167,7 @@ private:
         driver_->frames(1);
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     GameLayer* layer_ = nullptr;
     bool ready_ = false;
@@ -294,7 +299,7 @@ void buildBusiest(Battle& b) {
         HeroSprite* hero = P::heroes(g)[k].get();
         hero->stopAllActions();
         // A fresh record: the combo count starts from 0 in every iteration.
-        hero->setData(records[k].asString(), &g, g.getSoundOn(), false);
+        hero->setData(records[k].asString(), &g, P::soundOn(g), false);
         hero->setScaleX(1.f);
         hero->setRotation(30.f);
         hero->setPosition(heroSpot(int(k)));
@@ -335,7 +340,7 @@ void runBusiest(benchmark::State& state, bool logicFirst, Step step) {
     g.schedule(
         [&g, &lastTick](float dt) {
             const Clock::time_point start = Clock::now();
-            g.tick(dt);
+            P::tick(g, dt);
             lastTick = secondsSince(start);
         },
         "tick");

@@ -14,7 +14,7 @@
 #include "app/DemoLayer.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
-#include "battle/GameLayer.h"
+#include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "engine/backend/sdl/Window.h"
@@ -67,7 +67,21 @@ void installDesktopShell(const CommandLine& cl) {
 // which goes on to the title as usual.
 void openStartupStage(const CommandLine& cl) {
     if (!cl.stage.empty())
-        engine::Director::getInstance()->pushScene(GameLayer::sceneForStage(cl.stage));
+        engine::Director::getInstance()->pushScene(nav::battle(cl.stageMap, cl.stageLevel));
+}
+
+// --data-dir, else SDL's per-user preference path, else the current directory.
+std::string dataDirectory(const CommandLine& cl) {
+    if (!cl.dataDir.empty())
+        return cl.dataDir;
+    if (char* pref = SDL_GetPrefPath("Vardelune", "vardelune")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    std::fprintf(stderr, "vardelune: no per-user data directory (%s); saving in ./\n",
+                 SDL_GetError());
+    return "./";
 }
 
 int runWindow(const CommandLine& cl, const std::string& assets) {
@@ -75,21 +89,10 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    std::string dataDir = cl.dataDir;
-    if (dataDir.empty()) {
-        if (char* pref = SDL_GetPrefPath("Vardelune", "vardelune")) {
-            dataDir = pref;
-            SDL_free(pref);
-        } else {
-            std::fprintf(stderr, "vardelune: no per-user data directory (%s); saving in ./\n",
-                         SDL_GetError());
-            dataDir = "./";
-        }
-    }
     engine::PlatformLog::setRecording(false);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(assets);
-    files->setWritablePath(dataDir);
+    files->setWritablePath(dataDirectory(cl));
     engine::setFixedDate(cl.date);
     engine::setRandomSource(cl.seed ? engine::makeSeededRandom(*cl.seed)
                                     : engine::makePlatformRandom());
@@ -104,7 +107,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 
-        GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+        GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
         engine::WindowLoop loop(window, app);
         installDesktopShell(cl);
         loop.launch();
@@ -161,7 +164,8 @@ int main(int argc, char** argv) {
     }
     if (cl.mode == CommandLine::Mode::Headless) {
         installDesktopShell(cl);
-        return runHeadlessScript(cl, assets, std::cerr, [&cl] { openStartupStage(cl); });
+        return runHeadlessScript(cl, nav::title, assets, std::cerr,
+                                 [&cl] { openStartupStage(cl); });
     }
     return runWindow(cl, assets);
 }

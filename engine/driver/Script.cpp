@@ -48,6 +48,19 @@ bool parseNumber(const std::string& text, double& out) {
     return ec == std::errc() && p == e && std::isfinite(out);
 }
 
+// A piece of a script line as an error message quotes it: a few dozen characters at most (cut
+// where a UTF-8 character begins), so that a line of megabytes gives a message of one line.
+constexpr size_t kShownBytes = 64;
+
+std::string shown(const std::string& text) {
+    if (text.size() <= kShownBytes)
+        return text;
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "...";
+}
+
 std::string argumentCount(size_t n) {
     return n == 1 ? "1 argument" : std::to_string(n) + " arguments";
 }
@@ -96,12 +109,12 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                 return *e;
             double v = 0;
             if (!parseNumber(w[0], v) || v < 0)
-                return err(cmd.verb + " needs a number of at least 0, got '" + w[0] + "'");
+                return err(cmd.verb + " needs a number of at least 0, got '" + shown(w[0]) + "'");
             if (cmd.verb == "frames" && v != std::floor(v))
-                return err("frames needs a whole number, got '" + w[0] + "'");
+                return err("frames needs a whole number, got '" + shown(w[0]) + "'");
             const double asFrames = cmd.verb == "frames" ? v : v * 60.0;
             if (asFrames > kMaxFrames)
-                return err(cmd.verb + " " + w[0] + " is too long a run");
+                return err(cmd.verb + " " + shown(w[0]) + " is too long a run");
             cmd.number = v;
         } else if (cmd.verb == "down" || cmd.verb == "move" || cmd.verb == "up" ||
                    cmd.verb == "tap") {
@@ -113,9 +126,9 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                 return parseNumber(text, out) && std::fabs(out) <= FLT_MAX;
             };
             if (!coordinate(w[0], x))
-                return err(cmd.verb + " needs a number for X, got '" + w[0] + "'");
+                return err(cmd.verb + " needs a number for X, got '" + shown(w[0]) + "'");
             if (!coordinate(w[1], y))
-                return err(cmd.verb + " needs a number for Y, got '" + w[1] + "'");
+                return err(cmd.verb + " needs a number for Y, got '" + shown(w[1]) + "'");
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);
         } else if (cmd.verb == "back" || cmd.verb == "background" || cmd.verb == "foreground") {
@@ -126,7 +139,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                 return err(cmd.verb + " needs a file name");
             cmd.text = args;
         } else {
-            return err("unknown command '" + cmd.verb + "'");
+            return err("unknown command '" + shown(cmd.verb) + "'");
         }
         commands.push_back(std::move(cmd));
     }
@@ -172,15 +185,15 @@ std::variant<std::monostate, ScriptError> runScript(Driver& driver,
             driver.foreground();
         } else if (v == "screenshot") {
             if (!driver.screenshot(c.text))
-                return ScriptError{c.line, "cannot write the screenshot " + c.text};
+                return ScriptError{c.line, "cannot write the screenshot " + shown(c.text)};
         } else if (v == "dump") {
             if (!writeText(c.text, driver.dumpJson()))
-                return ScriptError{c.line, "cannot write " + c.text};
+                return ScriptError{c.line, "cannot write " + shown(c.text)};
         } else if (v == "log") {
             if (!writeText(c.text, driver.logJsonLines()))
-                return ScriptError{c.line, "cannot write " + c.text};
+                return ScriptError{c.line, "cannot write " + shown(c.text)};
         } else {
-            return ScriptError{c.line, "unknown command '" + v + "'"};
+            return ScriptError{c.line, "unknown command '" + shown(v) + "'"};
         }
     }
     return std::monostate{};

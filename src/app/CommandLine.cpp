@@ -40,12 +40,16 @@ bool parseDate(const std::string& s, engine::LocalDate& out) {
 }
 
 // "M_L": map and level as whole numbers (map 0 = a challenge mode).
-bool isStageText(const std::string& s) {
+bool parseStage(const std::string& s, int& map, int& level) {
     const size_t u = s.find('_');
     if (u == std::string::npos)
         return false;
     long long a = 0, b = 0;
-    return parseInt(s.substr(0, u), 0, 999, a) && parseInt(s.substr(u + 1), 0, 999, b);
+    if (!parseInt(s.substr(0, u), 0, 999, a) || !parseInt(s.substr(u + 1), 0, 999, b))
+        return false;
+    map = int(a);
+    level = int(b);
+    return true;
 }
 
 }  // namespace
@@ -79,103 +83,136 @@ std::string usageText() {
            "  --analytics-log FILE write the analytics calls to FILE\n";
 }
 
+namespace {
+
+// How a flag's value is read; answers what is wrong with it, empty when it was taken.
+using TakeValue = std::string (*)(CommandLine& cl, const std::string& value);
+
+std::string takeWindow(CommandLine& cl, const std::string& v) {
+    return parseWindow(v, cl.windowWidth, cl.windowHeight) ? ""
+                                                           : "--window needs WxH, got '" + v + "'";
+}
+
+std::string takeSeed(CommandLine& cl, const std::string& v) {
+    // Seeds are taken as unsigned 64-bit values; a negative text is a typing mistake.
+    uint64_t seed = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+    if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+        return "--seed needs a whole number of at least 0, got '" + v + "'";
+    cl.seed = seed;
+    return "";
+}
+
+std::string takeDate(CommandLine& cl, const std::string& v) {
+    engine::LocalDate d;
+    if (!parseDate(v, d))
+        return "--date needs a real date as YYYY-MM-DD, got '" + v + "'";
+    cl.date = d;
+    return "";
+}
+
+std::string takeStage(CommandLine& cl, const std::string& v) {
+    if (!parseStage(v, cl.stageMap, cl.stageLevel))
+        return "--stage needs map and level as M_L, got '" + v + "'";
+    cl.stage = v;
+    return "";
+}
+
+// The flags with a value: the message when it is missing, and either the text field that keeps
+// it as it is (an empty text counts as missing) or how it is read.
+struct ValuedFlag {
+    const char* name;
+    const char* missing;
+    std::string CommandLine::*text;
+    TakeValue take;
+};
+const ValuedFlag kValuedFlags[] = {
+    {"--window", "--window needs WxH", nullptr, takeWindow},
+    {"--data-dir", "--data-dir needs a path", &CommandLine::dataDir, nullptr},
+    {"--assets", "--assets needs a path", &CommandLine::assets, nullptr},
+    {"--script", "--script needs a path", &CommandLine::script, nullptr},
+    {"--analytics-log", "--analytics-log needs a path", &CommandLine::analyticsLog, nullptr},
+    {"--lang", "--lang needs a language code", &CommandLine::language, nullptr},
+    {"--seed", "--seed needs a number", nullptr, takeSeed},
+    {"--date", "--date needs YYYY-MM-DD", nullptr, takeDate},
+    {"--stage", "--stage needs M_L", nullptr, takeStage},
+};
+
+const ValuedFlag* valuedFlag(const std::string& name) {
+    for (const ValuedFlag& f : kValuedFlags)
+        if (name == f.name)
+            return &f;
+    return nullptr;
+}
+
+// The flags without a value; they decide the mode once every flag was read.
+struct Switches {
+    bool headless = false, help = false, version = false;
+};
+
+bool takeSwitch(const std::string& flag, CommandLine& cl, Switches& on) {
+    bool* target = flag == "--fullscreen" ? &cl.fullscreen
+                   : flag == "--help"     ? &on.help
+                   : flag == "--version"  ? &on.version
+                   : flag == "--headless" ? &on.headless
+                   : flag == "--demo"     ? &cl.demo
+                                          : nullptr;
+    if (target)
+        *target = true;
+    return target != nullptr;
+}
+
+CommandLine failure(std::string what) {
+    CommandLine bad;
+    bad.mode = CommandLine::Mode::Error;
+    bad.error = std::move(what);
+    return bad;
+}
+
+CommandLine withMode(CommandLine cl, const Switches& on) {
+    if (on.help) {
+        cl.mode = CommandLine::Mode::Help;
+    } else if (on.version) {
+        cl.mode = CommandLine::Mode::Version;
+    } else if (on.headless) {
+        if (cl.script.empty())
+            return failure("--headless needs --script FILE");
+        cl.mode = CommandLine::Mode::Headless;
+    } else if (!cl.script.empty()) {
+        return failure("--script needs --headless");
+    }
+    return cl;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* langEnv) {
     CommandLine cl;
     cl.language = languageFromLocale(langEnv);
-    bool headless = false, help = false, version = false;
-    auto fail = [&](std::string what) {
-        CommandLine bad;
-        bad.mode = CommandLine::Mode::Error;
-        bad.error = std::move(what);
-        return bad;
-    };
-
+    Switches on;
     for (size_t i = 0; i < args.size(); ++i) {
+        // "--flag=value" carries its value inline; a switch takes none.
         std::string flag = args[i];
         std::optional<std::string> inlineValue;
-        if (flag.rfind("--", 0) == 0) {
-            if (const size_t eq = flag.find('='); eq != std::string::npos) {
-                inlineValue = flag.substr(eq + 1);
-                flag.resize(eq);
-            }
+        if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
         }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        auto noValue = [&] { return !inlineValue.has_value(); };
-        std::string v;
-
-        if (flag == "--window") {
-            if (!value(v))
-                return fail("--window needs WxH");
-            if (!parseWindow(v, cl.windowWidth, cl.windowHeight))
-                return fail("--window needs WxH, got '" + v + "'");
-        } else if (flag == "--fullscreen" && noValue()) {
-            cl.fullscreen = true;
-        } else if (flag == "--data-dir" || flag == "--assets" || flag == "--script" ||
-                   flag == "--analytics-log") {
-            if (!value(v) || v.empty())
-                return fail(flag + " needs a path");
-            (flag == "--data-dir" ? cl.dataDir
-             : flag == "--assets" ? cl.assets
-             : flag == "--script" ? cl.script
-                                  : cl.analyticsLog) = v;
-        } else if (flag == "--lang") {
-            if (!value(v) || v.empty())
-                return fail("--lang needs a language code");
-            cl.language = v;
-        } else if (flag == "--help" && noValue()) {
-            help = true;
-        } else if (flag == "--version" && noValue()) {
-            version = true;
-        } else if (flag == "--headless" && noValue()) {
-            headless = true;
-        } else if (flag == "--demo" && noValue()) {
-            cl.demo = true;
-        } else if (flag == "--seed") {
-            // Seeds are taken as unsigned 64-bit values; a negative text is a typing mistake.
-            uint64_t seed = 0;
-            if (!value(v))
-                return fail("--seed needs a number");
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (v.empty() || ec != std::errc() || p != v.data() + v.size())
-                return fail("--seed needs a whole number of at least 0, got '" + v + "'");
-            cl.seed = seed;
-        } else if (flag == "--date") {
-            engine::LocalDate d;
-            if (!value(v))
-                return fail("--date needs YYYY-MM-DD");
-            if (!parseDate(v, d))
-                return fail("--date needs a real date as YYYY-MM-DD, got '" + v + "'");
-            cl.date = d;
-        } else if (flag == "--stage") {
-            if (!value(v))
-                return fail("--stage needs M_L");
-            if (!isStageText(v))
-                return fail("--stage needs map and level as M_L, got '" + v + "'");
-            cl.stage = v;
-        } else {
-            return fail("unknown option '" + args[i] + "'");
+        if (!inlineValue && takeSwitch(flag, cl, on))
+            continue;
+        const ValuedFlag* f = valuedFlag(flag);
+        if (!f)
+            return failure("unknown option '" + args[i] + "'");
+        if (!inlineValue && i + 1 >= args.size())
+            return failure(f->missing);
+        const std::string v = inlineValue ? *inlineValue : args[++i];
+        if (f->text) {
+            if (v.empty())
+                return failure(f->missing);
+            cl.*(f->text) = v;
+        } else if (std::string wrong = f->take(cl, v); !wrong.empty()) {
+            return failure(wrong);
         }
     }
-
-    if (help) {
-        cl.mode = CommandLine::Mode::Help;
-    } else if (version) {
-        cl.mode = CommandLine::Mode::Version;
-    } else if (headless) {
-        if (cl.script.empty())
-            return fail("--headless needs --script FILE");
-        cl.mode = CommandLine::Mode::Headless;
-    } else if (!cl.script.empty()) {
-        return fail("--script needs --headless");
-    }
-    return cl;
+    return withMode(cl, on);
 }

@@ -22,7 +22,8 @@ struct CommandLine {
     std::string script;
     std::optional<uint64_t> seed;
     std::optional<engine::LocalDate> date;
-    std::string stage;
+    std::string stage;                 // "M_L" as given
+    int stageMap = 0, stageLevel = 0;  // its two numbers
     std::string analyticsLog;
     bool demo = false;  // the factory demo screen instead of the game
 };

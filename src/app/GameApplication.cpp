@@ -4,7 +4,6 @@
 
 #include "app/AppGlobals.h"
 #include "app/AppHooks.h"
-#include "app/FirstScene.h"
 #include "app/Util2.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -66,7 +65,8 @@ constexpr std::array<const char*, 36> kSearchDirectories = {
 
 }  // namespace
 
-GameApplication::GameApplication(ShellSettings settings) : settings_(std::move(settings)) {}
+GameApplication::GameApplication(SceneFactory firstScene, ShellSettings settings)
+    : firstScene_(firstScene), settings_(std::move(settings)) {}
 
 int GameApplication::deviceClassForWidth(int w) {
     // Tested from the top; the class numbers are not in width order (1136 gives 2, 1024 gives 3).
@@ -108,7 +108,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     engine::FileUtils::getInstance()->setSearchPaths(
         std::vector<std::string>(kSearchDirectories.begin(), kSearchDirectories.end()));
     // 7.
-    director->runWithScene(createFirstScene());
+    if (firstScene_)
+        director->runWithScene(firstScene_());
     return true;
 }
 

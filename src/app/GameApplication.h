@@ -6,6 +6,14 @@
 
 #include "engine/app/Application.h"
 
+namespace engine {
+class Scene;
+}
+
+// Builds the scene the application runs first; it stays at the bottom of the scene stack. The
+// program hands it in (the game's splash, nav::title), so the application frame knows no screen.
+using SceneFactory = engine::Scene* (*)();
+
 // What the shell hands to the game before launch. The application does not act on these
 // itself: the bridge reads the language code, the battle the stage to open at once.
 struct ShellSettings {
@@ -16,7 +24,7 @@ struct ShellSettings {
 
 class GameApplication final : public engine::Application {
 public:
-    explicit GameApplication(ShellSettings settings = {});
+    explicit GameApplication(SceneFactory firstScene, ShellSettings settings = {});
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -30,5 +38,6 @@ public:
     static const std::array<const char*, 36>& searchDirectories();
 
 private:
+    SceneFactory firstScene_;
     ShellSettings settings_;
 };

@@ -1,7 +1,7 @@
 #include "app/HeadlessRun.h"
 
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/DemoLayer.h"
@@ -9,17 +9,28 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/Script.h"
 
-int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::ostream& err,
-                      const std::function<void()>& afterLaunch) {
+int runHeadlessScript(const CommandLine& cl, SceneFactory firstScene, const std::string& assetRoot,
+                      std::ostream& err, const std::function<void()>& afterLaunch) {
     std::ifstream in(cl.script, std::ios::binary);
     if (!in) {
         err << "vardelune: cannot read the script " << cl.script << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    // The whole script is checked before anything runs.
-    auto parsed = engine::parseScript(text.str());
+    // The whole script is read and checked before anything runs, so it is held whole: one
+    // that large is the wrong file, not a run.
+    constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    if (in.bad()) {
+        err << "vardelune: cannot read the script " << cl.script << "\n";
+        return 2;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        err << "vardelune: the script " << cl.script << " is larger than 4 MiB\n";
+        return 2;
+    }
+    auto parsed = engine::parseScript(text);
     if (auto* error = std::get_if<engine::ScriptError>(&parsed)) {
         err << "line " << error->line << ": " << error->what << "\n";
         return 2;
@@ -32,7 +43,7 @@ int runHeadlessScript(const CommandLine& cl, const std::string& assetRoot, std::
     options.dataDir = cl.dataDir;
     options.seed = cl.seed;
     options.date = cl.date;
-    GameApplication app({cl.language, cl.stage, cl.analyticsLog});
+    GameApplication app(firstScene, {cl.language, cl.stage, cl.analyticsLog});
     engine::Driver driver(options);
     driver.launch(app);
     if (afterLaunch)

@@ -8,9 +8,13 @@
 #include <ostream>
 #include <string>
 
+#include "app/GameApplication.h"
+
 struct CommandLine;
 
+// `firstScene` is what the application runs first (the program passes the splash).
 // `afterLaunch` runs once the game has launched, before the first script line (the program
 // opens `--stage` there).
-int runHeadlessScript(const CommandLine& commandLine, const std::string& assetRoot,
-                      std::ostream& err, const std::function<void()>& afterLaunch = {});
+int runHeadlessScript(const CommandLine& commandLine, SceneFactory firstScene,
+                      const std::string& assetRoot, std::ostream& err,
+                      const std::function<void()>& afterLaunch = {});

@@ -35,5 +35,8 @@ engine::Scene* rankingSubmit(int mode, const std::string& submission);
 // The battle of map `map` (1..15), level `level` (1..10); map 0 is challenge mode `level`.
 engine::Scene* battle(int map, int level);
 engine::Scene* tutorial();
+// The panel pushed over a finished or paused battle (win, lose, pause, challenge end): a scene
+// whose layer named "GameEnd" is a ResultPanel (battle/ResultPanel.h).
+engine::Scene* resultPanel();
 
 }  // namespace nav

@@ -4,6 +4,7 @@
 #include "app/Util2.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
@@ -44,6 +45,27 @@ bool isTouchInsideCentreLive(const engine::Node* button, engine::Touch* touch) {
     return isTouchInsideCentre(button, touch);
 }
 
+bool isScreenLeaving(const engine::Node* screen) {
+    const engine::Scene* own = screen ? screen->getScene() : nullptr;
+    return own && own != engine::Director::getInstance()->getRunningScene();
+}
+
+namespace {
+
+// The handler, run only while the screen is not leaving; an empty handler stays empty.
+template <class... Args>
+std::function<void(Args...)> unlessLeaving(const engine::Node* screen,
+                                           std::function<void(Args...)> handler) {
+    if (!handler)
+        return {};
+    return [screen, handler = std::move(handler)](Args... args) {
+        if (!isScreenLeaving(screen))
+            handler(args...);
+    };
+}
+
+}  // namespace
+
 ScreenListeners addScreenEvents(engine::Node* screen,
                                 std::function<bool(engine::Touch*, engine::Event*)> began,
                                 std::function<void(engine::Touch*, engine::Event*)> moved,
@@ -53,13 +75,18 @@ ScreenListeners addScreenEvents(engine::Node* screen,
     ScreenListeners listeners;
     listeners.touch = engine::EventListenerTouchOneByOne::create();
     listeners.touch->setSwallowTouches(true);
-    listeners.touch->onTouchBegan = std::move(began);
-    listeners.touch->onTouchMoved = std::move(moved);
-    listeners.touch->onTouchEnded = std::move(ended);
+    // A handler left empty stays empty, as the dispatcher skips those.
+    if (began)
+        listeners.touch->onTouchBegan = [screen, began = std::move(began)](engine::Touch* t,
+                                                                           engine::Event* e) {
+            return isScreenLeaving(screen) || began(t, e);
+        };
+    listeners.touch->onTouchMoved = unlessLeaving(screen, std::move(moved));
+    listeners.touch->onTouchEnded = unlessLeaving(screen, std::move(ended));
     events->addEventListenerWithSceneGraphPriority(listeners.touch, screen);
 
     listeners.keyboard = engine::EventListenerKeyboard::create();
-    listeners.keyboard->onKeyReleased = std::move(keyReleased);
+    listeners.keyboard->onKeyReleased = unlessLeaving(screen, std::move(keyReleased));
     events->addEventListenerWithSceneGraphPriority(listeners.keyboard, screen);
     return listeners;
 }

@@ -35,9 +35,17 @@ struct ScreenListeners {
     engine::EventListenerKeyboard* keyboard = nullptr;
 };
 
+// True once the screen has started to leave: its scene is no longer the top of the scene stack
+// (it pushed, popped or replaced a scene). The stack changes at once, but the screens enter and
+// exit only at the next frame, so until then the leaving screen's listeners are still live; and
+// while the app is in the background no frame runs at all.
+bool isScreenLeaving(const engine::Node* screen);
+
 // addEvents() of the screen pattern: a swallowing one-by-one touch listener bound to the three
 // touch handlers and a keyboard listener bound to the key-released handler, both registered
-// with the screen's scene-graph priority.
+// with the screen's scene-graph priority. A screen that has started to leave gets no more
+// touches and keys (they are swallowed), so a second touch of the same frame, or taps while the
+// app is in the background, cannot make it leave twice.
 ScreenListeners addScreenEvents(engine::Node* screen,
                                 std::function<bool(engine::Touch*, engine::Event*)> began,
                                 std::function<void(engine::Touch*, engine::Event*)> moved,

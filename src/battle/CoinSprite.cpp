@@ -47,7 +47,9 @@ void CoinSprite::dataFileUpdate(int map, int level) {
         return;
     }
     UserFile user = UserFile::load();
-    if (user.raiseTopStage({map, level}) && !user.save())
+    if (user.raiseTopStage({map, level}) && !user.save()) {
         std::fprintf(stderr, "USER.plist: the furthest stage %d_%d could not be saved\n", map,
                      level);
+        saveNotice.tell();
+    }
 }

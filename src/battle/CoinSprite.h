@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/SaveNotice.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ public:
     void reCount();
     int getCoin() const { return amount; }
     // Stores "%d_%d" of (map, level) as the furthest stage when it lies beyond the stored one.
+    // A failed save is told to the player, once for the counter's screen.
     void dataFileUpdate(int map, int level);
 
     engine::Label* getLabel() const { return label; }
@@ -31,4 +33,5 @@ private:
     engine::Label* label = nullptr;  // child
     int amount = 0;
     bool showsCoins = true;
+    SaveFailureNotice saveNotice;
 };

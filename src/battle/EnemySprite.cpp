@@ -105,6 +105,22 @@ constexpr float kClimbTop = 600.f;
 constexpr float kClimbBottom = 400.f;
 constexpr float kGroundY = 100.f;
 
+// How a kind's sheet is cut; none for a kind that does not exist.
+const SheetLayout* sheetLayout(int kind, int property) {
+    switch (kind) {
+        case 1:
+            return property >= kLargeFrom ? &kKind1Large : &kKind1;
+        case 2:
+            return &kKind2;
+        case 3:
+            return &kKind3;
+        case 4:
+            return &kKind4;
+        default:
+            return nullptr;
+    }
+}
+
 engine::SpriteFrame* frameOf(const std::string& sheet, const Rect& r) {
     return engine::SpriteFrame::create(sheet, r);
 }
@@ -148,7 +164,30 @@ void EnemySprite::setData(const std::string& spec, engine::Node* screen, bool tu
     stunFrames = 0;
     verticalSpeed = 0.f;
 
-    // 3. Kind and property; the teleporter and the climber.
+    // 3.
+    readKind();
+
+    // 4. Pictures.
+    buildSheet();
+    startMoving();
+
+    // 5. Life bar.
+    const bool largeKind1 = kind == 1 && property >= kLargeFrom;
+    const BarPlace place = largeKind1  ? kBarKind1Large
+                           : kind == 2 ? kBarKind2
+                           : kind == 4 ? kBarKind4
+                                       : kBarNormal;
+    buildLifeBar(place.position, place.scaleX);
+    if (largeKind1)
+        property -= kLargeStep;
+
+    // 6.
+    state = "live";
+    look = "normal";
+}
+
+// Kind and property from the type text; the teleporter and the climber.
+void EnemySprite::readKind() {
     const std::vector<std::string> ab = Util2::split(typeText, "_", true);
     kind = fieldInt(ab, 0);
     property = fieldInt(ab, 1);
@@ -161,30 +200,16 @@ void EnemySprite::setData(const std::string& spec, engine::Node* screen, bool tu
     }
     if (kind == 3 && property == 4)
         verticalSpeed = -(float(speed) * 0.02f);
+}
 
-    // 4. Pictures.
-    buildSheet();
-    startMoving();
-
-    // 5. Life bar.
-    const bool largeKind1 = kind == 1 && property >= kLargeFrom;
-    const BarPlace place = largeKind1  ? kBarKind1Large
-                           : kind == 2 ? kBarKind2
-                           : kind == 4 ? kBarKind4
-                                       : kBarNormal;
+void EnemySprite::buildLifeBar(engine::Vec2 position, float scaleX) {
     if (lifeBar)
         lifeBar->removeFromParent();
     lifeBar = EnemyLifeBar::create();
     lifeBar->initWithLife(float(hitPoints));
-    lifeBar->setPosition(place.position);
-    lifeBar->setScaleX(place.scaleX);
+    lifeBar->setPosition(position);
+    lifeBar->setScaleX(scaleX);
     addChild(lifeBar, 1);
-    if (largeKind1)
-        property -= kLargeStep;
-
-    // 6.
-    state = "live";
-    look = "normal";
 }
 
 void EnemySprite::buildSheet() {
@@ -195,23 +220,7 @@ void EnemySprite::buildSheet() {
         property -= kLargeStep;
         typeText = format_string("%d_%d", kind, property);
     }
-    const SheetLayout* layout = nullptr;
-    switch (kind) {
-        case 1:
-            layout = property >= kLargeFrom ? &kKind1Large : &kKind1;
-            break;
-        case 2:
-            layout = &kKind2;
-            break;
-        case 3:
-            layout = &kKind3;
-            break;
-        case 4:
-            layout = &kKind4;
-            break;
-        default:
-            break;
-    }
+    const SheetLayout* layout = sheetLayout(kind, property);
     moveAnimation.reset();
     hitFrame.reset();
     dieFrame.reset();
@@ -249,72 +258,90 @@ void EnemySprite::showFrame(engine::SpriteFrame* frame) {
 bool EnemySprite::Reposition() {
     if (reported)
         return false;
-    if (state == "live") {
-        if (look == "ice") {
-            iceFrames -= 1;
-            if (iceFrames == 0) {
-                look = "normal";
-                startMoving();
-            }
-            return false;
+    if (state == "live")
+        stepLive();
+    else if (state == "teleportStart")
+        stepTeleportStart();
+    else if (state == "teleportEnd")
+        stepTeleportEnd();
+    else if (state == "hit")
+        stepHit();
+    else if (state == "die")
+        return stepDie();
+    return false;
+}
+
+// Flies left (a frozen enemy only counts its ice down), climbs, escapes at the left edge or
+// starts a teleport past its threshold.
+void EnemySprite::stepLive() {
+    if (look == "ice") {
+        iceFrames -= 1;
+        if (iceFrames == 0) {
+            look = "normal";
+            startMoving();
         }
-        setPosition(getPositionX() - float(speed) * 0.02f, getPositionY() + verticalSpeed);
-        if (kind == 3 && property == 4) {
-            if (getPositionY() > kClimbTop)
-                verticalSpeed = -(float(speed) * 0.02f);
-            else if (getPositionY() < kClimbBottom)
-                verticalSpeed = +(float(speed) * 0.02f);
-        }
-        if (getPositionX() < float(g_nMargin_x)) {
-            escape();
-            return false;
-        }
-        if (getPositionX() < 2.f * float(teleportThreshold))
-            state = "teleportStart";
-        return false;
+        return;
     }
-    if (state == "teleportStart") {
-        stopAllActions();
-        teleportFrames -= 1;
-        // A count that a light strike left at 0 still ends the jump.
-        if (teleportFrames <= 0) {
-            setVisible(false);
-            const uint32_t r1 = engine::random32();
-            const uint32_t r2 = engine::random32();
-            setPosition(getPositionX() - 2.f * float(r1 % 50), 100.f + 2.f * float(r2 % 200));
-            state = "teleportEnd";
-        }
-        return false;
+    setPosition(getPositionX() - float(speed) * 0.02f, getPositionY() + verticalSpeed);
+    if (kind == 3 && property == 4) {
+        if (getPositionY() > kClimbTop)
+            verticalSpeed = -(float(speed) * 0.02f);
+        else if (getPositionY() < kClimbBottom)
+            verticalSpeed = +(float(speed) * 0.02f);
     }
-    if (state == "teleportEnd") {
-        setVisible(true);
-        teleportFrames = kTeleportWait;
+    if (getPositionX() < float(g_nMargin_x)) {
+        escape();
+        return;
+    }
+    if (getPositionX() < 2.f * float(teleportThreshold))
+        state = "teleportStart";
+}
+
+// Waits, then vanishes and jumps back and to a new height.
+void EnemySprite::stepTeleportStart() {
+    stopAllActions();
+    teleportFrames -= 1;
+    // A count that a light strike left at 0 still ends the jump.
+    if (teleportFrames <= 0) {
+        setVisible(false);
+        const uint32_t r1 = engine::random32();
+        const uint32_t r2 = engine::random32();
+        setPosition(getPositionX() - 2.f * float(r1 % 50), 100.f + 2.f * float(r2 % 200));
+        state = "teleportEnd";
+    }
+}
+
+// Shows itself again, flying on with a new threshold further left.
+void EnemySprite::stepTeleportEnd() {
+    setVisible(true);
+    teleportFrames = kTeleportWait;
+    state = "live";
+    startMoving();
+    teleportThreshold = int(getPositionX() * 0.5f - 30.f - float(engine::random32() % 100));
+}
+
+// Stunned: knocked back while the armour breaks, moving again when the stun is over.
+void EnemySprite::stepHit() {
+    stunFrames -= 1;
+    const bool frozen = look == "ice";
+    if (knockBackFrames > 0) {
+        knockBackFrames -= 1;
+        if (!frozen)
+            setPosition(getPositionX() - 3.f, getPositionY() + verticalSpeed);
+    }
+    if (stunFrames == 0) {
         state = "live";
-        startMoving();
-        teleportThreshold = int(getPositionX() * 0.5f - 30.f - float(engine::random32() % 100));
-        return false;
+        if (!frozen)
+            startMoving();
     }
-    if (state == "hit") {
-        stunFrames -= 1;
-        const bool frozen = look == "ice";
-        if (knockBackFrames > 0) {
-            knockBackFrames -= 1;
-            if (!frozen)
-                setPosition(getPositionX() - 3.f, getPositionY() + verticalSpeed);
-        }
-        if (stunFrames == 0) {
-            state = "live";
-            if (!frozen)
-                startMoving();
-        }
-        return false;
-    }
-    if (state == "die") {
-        setPositionY(getPositionY() - 2.f);
-        if (getPositionY() < kGroundY + float(g_nMargin_y)) {
-            fallen();
-            return true;
-        }
+}
+
+// Falls; below the ground it reports its death and answers true.
+bool EnemySprite::stepDie() {
+    setPositionY(getPositionY() - 2.f);
+    if (getPositionY() < kGroundY + float(g_nMargin_y)) {
+        fallen();
+        return true;
     }
     return false;
 }

@@ -67,7 +67,16 @@ public:
     static int mapFactor(int mapNo);
 
 private:
+    // One step per state of Reposition().
+    void stepLive();
+    void stepTeleportStart();
+    void stepTeleportEnd();
+    void stepHit();
+    bool stepDie();
+    void readKind();
     void buildSheet();
+    // A new life bar of the enemy's hit points, at its kind's place in the enemy.
+    void buildLifeBar(engine::Vec2 position, float scaleX);
     void breakArmour();
     void startMoving();
     void showFrame(engine::SpriteFrame* frame);

@@ -59,6 +59,16 @@ std::string backgroundName(bool challenge, int levelNo, int k, int half) {
     return format_string("gameBg%d_%d-hd.jpg", k, half);
 }
 
+// `count` cells of `cell` size cut side by side from the left of a sheet.
+std::vector<engine::SpriteFrame*> framesSideBySide(const std::string& sheet, int count,
+                                                   engine::Size cell) {
+    std::vector<engine::SpriteFrame*> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(engine::SpriteFrame::create(
+            sheet, {cell.width * float(i), 0, cell.width, cell.height}));
+    return frames;
+}
+
 }  // namespace
 
 engine::Scene* GameLayer::scene() {
@@ -87,28 +97,19 @@ bool GameLayer::init() {
 }
 
 void GameLayer::addEvents() {
+    // A battle set up twice keeps one pair of listeners.
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     if (touchListener)
         dispatcher->removeEventListener(touchListener);
     if (keyListener)
         dispatcher->removeEventListener(keyListener);
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
-        onTouchMoved(t, e);
-    };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
-        onTouchEnded(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
-    keyListener = engine::EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) {
-        onKeyReleased(k, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keyListener, this);
+    const ScreenListeners listeners = addScreenEvents(
+        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
+        [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
+    touchListener = listeners.touch;
+    keyListener = listeners.keyboard;
 }
 
 bool GameLayer::isTouchInside(engine::Node* button, engine::Touch* touch) const {
@@ -127,10 +128,32 @@ void GameLayer::refuseStage(const std::string& fileName, const std::string& faul
 }
 
 bool GameLayer::initWihtLevel(const std::string& stage) {
+    // 1.
     g_pGameLayer = this;
     addEvents();
     paused = false;
+    // 2.
+    if (!readStage(stage))
+        return false;
+    setUp();
+    return true;
+}
 
+void GameLayer::setUp() {
+    // 3, 4.
+    resetCounters();
+    readItems();
+    // 5.
+    setVars();
+    setMainViews();
+    openStage();
+    // 6, 7.
+    readOptions();
+    if (musicOn)
+        battle::playMusic("bgm1");
+}
+
+bool GameLayer::readStage(const std::string& stage) {
     const std::vector<std::string> parts = Util2::split(stage, "_");
     mapNo = parts.size() > 0 ? str2int(parts[0]) : 0;
     isChallenge = (mapNo == 0);
@@ -150,21 +173,7 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
         refuseStage(fileName, fault);
         return false;
     }
-
-    setUp();
     return true;
-}
-
-void GameLayer::setUp() {
-    resetCounters();
-    readItems();
-    setVars();
-    setMainViews();
-    loadStageData();
-    schedule([this](float dt) { introTitle(dt); }, "introTitle");
-    readOptions();
-    if (musicOn)
-        battle::playMusic("bgm1");
 }
 
 void GameLayer::resetCounters() {
@@ -203,6 +212,11 @@ void GameLayer::readOptions() {
     musicOn = options.music();
     soundOn = options.sound();
     tiltAiming = options.control() == "degrees";
+}
+
+void GameLayer::openStage() {
+    loadStageData();
+    schedule([this](float dt) { introTitle(dt); }, "introTitle");
 }
 
 void GameLayer::showBanner() {
@@ -263,18 +277,14 @@ void GameLayer::setMainViews() {
     cannon->setRotation(-90);
 
     // The cannon's firing animation: five 157x157 cells side by side; the first is its rest.
-    std::vector<engine::SpriteFrame*> fireFrames;
-    const std::string fireSheet = format_string("cannon_ani_%d-hd.png", cannonType);
-    for (int i = 0; i < 5; ++i)
-        fireFrames.push_back(engine::SpriteFrame::create(fireSheet, {157.f * i, 0, 157, 157}));
+    const std::vector<engine::SpriteFrame*> fireFrames =
+        framesSideBySide(format_string("cannon_ani_%d-hd.png", cannonType), 5, {157, 157});
     fireAnimation = engine::Animation::createWithSpriteFrames(fireFrames, 0.05f);
     cannonRestFrame = fireFrames.front();
 
     squadMarker = battle::sprite("", corner, kSquadMarkerStart, this, 4, false);
-    std::vector<engine::SpriteFrame*> markerFrames;
-    for (int i = 0; i < 6; ++i)
-        markerFrames.push_back(
-            engine::SpriteFrame::create("dino_position-hd.png", {26.f * i, 0, 26, 38}));
+    const std::vector<engine::SpriteFrame*> markerFrames =
+        framesSideBySide("dino_position-hd.png", 6, {26, 38});
     squadMarker->runAction(engine::RepeatForever::create(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(markerFrames, 0.1f))));
 
@@ -286,10 +296,7 @@ void GameLayer::setMainViews() {
     startButton = battle::sprite("startBtn-hd.png", mid, {850, 110}, this, 15, false);
     pauseButton = battle::sprite("game_pauseBtn-hd.png", mid, {920, 600}, this, 5, true);
 
-    stageLabel = battle::bmLabel(
-        isChallenge ? std::string("Challenge") : format_string("level %d - %d", mapNo, levelNo),
-        "font003.fnt", mid, {480, 320}, this, 5, true);
-    stageLabel->setScale(1.6f);
+    buildStageTitle(5);
 
     speedCooldownLabel =
         battle::bmLabel("60", "ComboFont.fnt", mid, kSpeedLabels.cooldown, this, 9, false);
@@ -303,6 +310,13 @@ void GameLayer::setMainViews() {
     coinCounter->setAnchorPoint(corner);
     coinCounter->setPosition(-130, 780);
     addChild(coinCounter, 5, 5);
+}
+
+void GameLayer::buildStageTitle(int z) {
+    stageLabel = battle::bmLabel(
+        isChallenge ? std::string("Challenge") : format_string("level %d - %d", mapNo, levelNo),
+        "font003.fnt", {0.5f, 0.5f}, {480, 320}, this, z, true);
+    stageLabel->setScale(1.6f);
 }
 
 bool GameLayer::loadStageData() {
@@ -370,6 +384,7 @@ void GameLayer::introPan(float) {
 }
 
 void GameLayer::reset() {
+    // 1, 2.
     backdrop->removeFromParent();
     buildBackdrop(0);
     if (musicOn)
@@ -380,19 +395,21 @@ void GameLayer::reset() {
     scenery->setPosition(backdrop->getPositionX(), kSceneryY);
     squadMarker->setPosition(kSquadMarkerStart);
     nameLabel->setPosition(scenery->getPosition() + kNameOffsetStart);
-
+    // 3, 4.
     resetCounters();
-
     if (gaugeBg) {
         gaugeBg->setVisible(false);
         gaugeMask->setVisible(false);
         powerGauge->setVisible(false);
     }
-
+    // 5.
     setVars();
-    loadStageData();
-    schedule([this](float dt) { introTitle(dt); }, "introTitle");
+    openStage();
+    // 6.
+    resetHud();
+}
 
+void GameLayer::resetHud() {
     for (engine::Node* hud : std::initializer_list<engine::Node*>{
              gaugeBg, gaugeMask, powerGauge, livesIcon, livesLabel, coinIcon, coinLabel,
              upgradeIcon, upgradeLabel, remainingIcon, remainingLabel, lightButton, iceButton,
@@ -410,12 +427,8 @@ void GameLayer::reset() {
     // The previous battle's title is dropped rather than left hidden, so replays do not pile
     // up labels.
     stageLabel->removeFromParent();
-    stageLabel = battle::bmLabel(
-        isChallenge ? std::string("Challenge") : format_string("level %d - %d", mapNo, levelNo),
-        "font003.fnt", {0.5f, 0.5f}, {480, 320}, this, 0, true);
-    stageLabel->setScale(1.6f);
+    buildStageTitle(0);
 
-    lightCooldown = iceCooldown = speedCooldown = 0;
     for (engine::Label* l : {lightCooldownLabel, iceCooldownLabel, speedCooldownLabel}) {
         l->setString("0");
         l->setVisible(false);

@@ -1,7 +1,8 @@
 #pragma once
-// The battle screen. Its sprites (heroes, enemies, coins, combo pictures, hit markers) and the
-// result panels call back into it through the public operations below; everything else stays
-// inside the .cpp files, which follow the order of the battle: set-up and stage data
+// The battle screen. Its sprites (heroes, enemies, coins, combo pictures, hit markers), the panel
+// over it (through BattleHost) and the application's foreground hook call the public operations
+// below; everything else is private, in the .cpp files, which follow the order of the battle:
+// set-up and stage data
 // (GameLayer.cpp), cannon and head-up display (GameLayerCannon.cpp), waves (GameLayerWaves.cpp),
 // the tick (GameLayerTick.cpp), magic (GameLayerMagic.cpp), the inn and the start
 // (GameLayerInn.cpp), lives, pause and the end (GameLayerEnd.cpp).
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "battle/BattleHost.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -43,8 +45,8 @@ class GameLayer;
 extern GameLayer* g_pGameLayer;
 
 // The tutorial battle (TutorialLayer) derives from the battle screen: it shares every step and
-// overrides only the hooks below where the tutorial differs.
-class GameLayer : public engine::Layer, public ResumableBattle {
+// overrides only the hooks where the tutorial differs.
+class GameLayer : public engine::Layer, public ResumableBattle, public BattleHost {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -52,11 +54,10 @@ public:
     static constexpr int kLost = 2;
     static constexpr int kPausedByPlayer = 3;
 
-    // A new scene holding one battle layer named "GameLayer"; the caller finds the layer by
-    // that name, calls initWihtLevel and pushes the scene.
+    // A new scene holding one battle layer named "GameLayer", not yet set up.
     static engine::Scene* scene();
-    // scene() and initWihtLevel(stage) in one: what `--stage M_L` opens. A stage file that
-    // cannot be played still gives a scene; it tells the player why and pops itself.
+    // scene() and initWihtLevel(stage) in one: what nav::battle and `--stage M_L` open. A stage
+    // file that cannot be played still gives a scene; it tells the player why and pops itself.
     static engine::Scene* sceneForStage(const std::string& stage);
 
     GameLayer();
@@ -66,95 +67,46 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // ---- set-up and stage data ----
-    // Starts the battle of a stage text "%d_%d" (map 0 = challenge mode). Answers false when
-    // the stage file is missing or malformed: the player has been told, and the battle's
-    // scene pops itself as soon as it is on stage.
-    bool initWihtLevel(const std::string& stage);
-    void setVars();
-    void setMainViews();
-    virtual bool loadStageData();
-    void enemyPreview();
-    void reset();
-    int return_dailyQuest_2() const { return dailyQuest2; }
-    int return_dailyQuest_3() const { return dailyQuest3; }
-    int return_dailyQuest_5() const { return dailyQuest5; }
-
-    // ---- cannon, gauge and launch ----
-    void createPowerBar();
-    void cannonRotate();
-    void jumpHero();
-    void shot();
-    void waitForJump(float dt);
-
-    // ---- heroes ----
+    // ---- what the battle's sprites call ----
+    // A hero walked back to the left edge and rejoins the line.
     void returnHero(HeroSprite* hero);
-
-    // ---- enemies and waves ----
-    void addEnemy();
-    void makeEnemy();
+    // A killed enemy has fallen; an enemy or a boss got through.
     void removeEnemy(EnemySprite* enemy);
     void lostLife(EnemySprite* enemy);
     void lostLifeBoss(EnemySprite* enemy);
-
-    // ---- tick, combos and coins ----
-    void tick(float dt);
+    // A hero's combo: the combo picture, a dropped coin or item, the flight's count at landing.
     void combo(int count, HeroSprite* hero, engine::Vec2 position);
     void comboCoin(engine::Vec2 position, int item);
     void removeComboView(ComboSprite* comboSprite);
     void removeCoin(ComboCoinSprite* comboCoin);
     void totalComboCount(int n);
-
-    // ---- magic ----
-    void magicAttack(int number);
-    void tickMagicLight(float dt);
-    void tickMagicIce(float dt);
-
-    // ---- inn and start ----
-    virtual void innView();
-    void removeINN();
-    bool isTouchfaceIcon(FaceSprite* face, engine::Touch* touch) const;
-    void pressFace();
-    void readyAni(float dt);
-
-    // ---- lives, pause and end ----
-    void gameEnd();
-    void pauseGame(int mode);
-    void resumeGame(int mode) override;
-    bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
-    void tickGamePlay(float dt);
-    void tickResume(float dt);
-    void replayGame();
-    void nextGame();
-    void goBackMenu();
-    void removeAllSprite();
-
-    // ---- screen pattern ----
-    void addEvents();
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
-    // Centre rule; a null button or one whose reference count dropped to 0 never hits.
-    bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
-
-    // ---- what the sprites and panels read ----
     int getMapNo() const { return mapNo; }
-    int getLevelNo() const { return levelNo; }
-    bool getIsChallenge() const { return isChallenge; }
-    bool getSoundOn() const { return soundOn; }
-    int getLives() const { return lives; }
-    int getBattleState() const { return battleState; }
-    int getComboTotal() const { return comboTotal; }
-    int getClearedInFirstMap() const { return clearedInFirstMap; }
-    int getCoinsAtStart() const { return coinsAtStart; }
     // The combo-drop odds favour a player still at the start of the first map.
     bool isBeginner() const;
-    CoinSprite* getCoinCounter() const { return coinCounter; }
-    const PArray& getSquadRecords() const { return squadRecords; }
+
+    // ---- what the panel over the battle calls (BattleHost) ----
+    void replayGame() override;
+    void nextGame() override;
+    void goBackMenu() override;
+    // 0 when the pause panel closes, 1 when the app returns to the foreground.
+    void resumeGame(int mode) override;
+    int return_dailyQuest_2() const override { return dailyQuest2; }
+    int return_dailyQuest_3() const override { return dailyQuest3; }
+    int return_dailyQuest_5() const override { return dailyQuest5; }
+    bool getIsChallenge() const override { return isChallenge; }
+
+    // ---- what the application's foreground hook asks (ResumableBattle) ----
+    bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
 
 protected:
     friend struct GameLayerProbe;  // tests read the battle's state through it
+
+    template <class T>
+    using RefList = std::vector<engine::RefPtr<T>>;
+
+    // The steps follow the order of the battle. The tutorial battle (a subclass) repeats most
+    // of them (set-up, opening, inn, cannon, the hit test, the enemies' moves) and differs in
+    // the tick, the touches and the end, through the hooks below.
 
     // ---- where the tutorial battle differs ----
     // The ad banner shown while the battle is set up.
@@ -166,7 +118,6 @@ protected:
     // The pan back ended with a hero in the cannon: the battle's tick starts.
     virtual void startTick();
 
-    // ---- steps the tutorial shares ----
     static constexpr size_t kSquadSize = 5;
     // A new scene whose only child is a new `Screen` layer named `name`.
     template <class Screen>
@@ -178,48 +129,103 @@ protected:
         }
         return scene;
     }
+
+    // ---- set-up and stage data (GameLayer.cpp) ----
+    // Starts a battle of a stage text "%d_%d" (map 0 = challenge mode). Answers false when the
+    // stage file is missing or malformed: the player has been told, and the battle's scene
+    // pops itself as soon as it is on stage.
+    bool initWihtLevel(const std::string& stage);
+    // Map and level from the stage text, and the stage file checked and loaded.
+    bool readStage(const std::string& stage);
     // Everything from the counters to the opening title and the music, once the stage is known.
     void setUp();
-    // The counters of a fresh battle, the item counts with their labels, the option flags.
+    void refuseStage(const std::string& fileName, const std::string& fault);
+    // What set-up and replay share: the counters of a fresh battle ...
     void resetCounters();
+    // ... and, after the fixed views, the stage record with its intro enemies and the title.
+    void openStage();
     void readItems();
     void readOptions();
-    // The start without its banner: the pan back, the inn away, the squad's howl.
-    void beginPanBack();
-    // The pressed face's soldier joins the squad as a hero of this screen.
-    void joinSquad(FaceSprite* face, bool tutorialHero);
-    // The tick's steps: gauge and aim, one hero's hits on the enemies and its pick-ups, the
-    // enemies' moves.
+    void setVars();
+    void setMainViews();
+    void buildBackdrop(int z);
+    void buildStageTitle(int z);
+    virtual bool loadStageData();
+    void enemyPreview();
+    void introTitle(float dt);
+    void introPan(float dt);
+    void reset();
+    void resetHud();
+
+    // ---- cannon, gauge, launch and the touches of a running battle (GameLayerCannon.cpp) ----
+    void createPowerBar();
+    void cannonRotate();
+    void jumpHero();
+    void shot();
+    void waitForJump(float dt);
+    void fire();
+    bool touchMagic(engine::Touch* touch);
+
+    // ---- enemies and waves (GameLayerWaves.cpp) ----
+    void addEnemy();
+    void makeEnemy();
+
+    // ---- the tick (GameLayerTick.cpp), in its order ----
+    void tick(float dt);
+    void tickWaves();
     void tickAim();
+    void tickHeroes();
     void hitEnemies(HeroSprite* hero);
     void pickUpCoins(HeroSprite* hero);
     void moveEnemies();
+    void tickCooldowns();
+    void addHitMarker(Hit_particle* marker, int z);
+    void pickUpItem(int item);
 
-    template <class T>
-    using RefList = std::vector<engine::RefPtr<T>>;
-
-    // Stage loading and its refusal.
-    void refuseStage(const std::string& fileName, const std::string& fault);
-    void introTitle(float dt);
-    void introPan(float dt);
-    void buildBackdrop(int z);
+    // ---- magic (GameLayerMagic.cpp) ----
+    void magicAttack(int number);
+    void tickMagicLight(float dt);
+    void tickMagicIce(float dt);
     void buildMagicButtons();
     void setMagicButtonPicture(int number, bool enabled);
-    void addHitMarker(Hit_particle* marker, int z);
-    void stopBattleSteps();
-    void rebuild();
-    void openResultPanel();
-    void openPausePanel();
-    void leaveTo(engine::Scene* (*destination)(), int scenesToPop);
-    // Touches before the start: the inn's faces and the start button.
+
+    // ---- inn and start (GameLayerInn.cpp) ----
+    virtual void innView();
+    void removeINN();
+    bool isTouchfaceIcon(FaceSprite* face, engine::Touch* touch) const;
+    void pressFace();
     void innTouchBegan(engine::Touch* touch);
     void innTouchMoved(engine::Touch* touch);
     void innTouchEnded(engine::Touch* touch);
+    // The pressed face's soldier joins the squad as a hero of this screen.
+    void joinSquad(FaceSprite* face, bool tutorialHero);
     void startBattle();
-    void fire();
-    void tickCooldowns();
+    // The start without its banner: the pan back, the inn away, the squad's howl.
+    void beginPanBack();
+    void readyAni(float dt);
+    void playBattleMusic();
+
+    // ---- lives, pause and end (GameLayerEnd.cpp) ----
     void escaped(EnemySprite* enemy, bool boss);
-    void pickUpItem(int item);
+    void gameEnd();
+    void openResultPanel();
+    void pauseGame(int mode);
+    void openPausePanel();
+    void tickGamePlay(float dt);
+    void tickResume(float dt);
+    void stopBattleSteps();
+    void rebuild();
+    void removeAllSprite();
+    void leaveTo(engine::Scene* (*destination)(), int scenesToPop);
+
+    // ---- screen pattern ----
+    void addEvents();
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Centre rule; a null button or one whose reference count dropped to 0 never hits.
+    bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
 
     // Fields in the order of the battle's data model.
     engine::Sprite* backdrop = nullptr;

@@ -171,7 +171,17 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         battleState = kPausedByPlayer;
         return true;
     }
-    // Light, ice, speed: a button that cannot be used is an ordinary touch.
+    if (touchMagic(touch))
+        return true;
+    if (heroSeated) {
+        charging = true;
+        aimPoint = touch->getLocationInView();
+    }
+    return true;
+}
+
+// Light, ice, speed: a button that cannot be used is an ordinary touch.
+bool GameLayer::touchMagic(engine::Touch* touch) {
     struct Magic {
         engine::Sprite* button;
         int cooldown;
@@ -188,11 +198,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
             return true;
         }
     }
-    if (heroSeated) {
-        charging = true;
-        aimPoint = touch->getLocationInView();
-    }
-    return true;
+    return false;
 }
 
 void GameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {

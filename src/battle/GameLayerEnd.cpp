@@ -10,8 +10,8 @@
 #include "battle/GameLayerSupport.h"
 #include "battle/HeroSprite.h"
 #include "battle/Hit_particle.h"
+#include "battle/ResultPanel.h"
 #include "bridge/Bridge.h"
-#include "campaign/GameEnd.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Label.h"
@@ -21,13 +21,11 @@ GameLayer* g_pGameLayer = nullptr;
 
 namespace {
 
-// The result and pause panel class.
-using ResultPanel = GameEnd;
-
+// Pushes the result and pause panel over the battle and answers its builders.
 ResultPanel* pushPanel() {
-    engine::Scene* scene = ResultPanel::scene();
+    engine::Scene* scene = nav::resultPanel();
     engine::Director::getInstance()->pushScene(scene);
-    return static_cast<ResultPanel*>(scene->getChildByName("GameEnd"));
+    return dynamic_cast<ResultPanel*>(scene->getChildByName("GameEnd"));
 }
 
 }  // namespace
@@ -97,6 +95,8 @@ void GameLayer::gameEnd() {
 
 void GameLayer::openResultPanel() {
     ResultPanel* panel = pushPanel();
+    if (!panel)
+        return;
     const std::string stage = format_string("%d-%d", mapNo, levelNo);
     if (isChallenge) {
         panel->challengeEnd(squadRecords, comboTotal, stageReward, lives, mapNo, levelNo, coinItems,
@@ -113,8 +113,8 @@ void GameLayer::openResultPanel() {
 }
 
 void GameLayer::openPausePanel() {
-    ResultPanel* panel = pushPanel();
-    panel->gamePause(this, battleState, levelNo);
+    if (ResultPanel* panel = pushPanel())
+        panel->gamePause(this, battleState, levelNo);
     paused = true;
 }
 

@@ -90,6 +90,22 @@ void GameLayer::innTouchMoved(engine::Touch* touch) {
                             p.y * battle::scaleYReverse() + 80.f + float(battle::marginY()));
 }
 
+void GameLayer::innTouchEnded(engine::Touch*) {
+    if (!dragSprite)
+        return;
+    FaceSprite* face = pressedFace;
+    if (dragSprite->getPositionX() > float(battle::marginX()) && squad.size() < kSquadSize) {
+        joinSquad(face, false);
+    } else {
+        dragSprite->removeFromParent();
+        dragSprite = nullptr;
+        if (face)
+            face->releaseIcon();
+    }
+    pressedFace = nullptr;
+}
+
+// The dragged soldier becomes a hero at the end of the squad's line.
 void GameLayer::joinSquad(FaceSprite* face, bool tutorialHero) {
     const size_t n = squad.size();
     const std::string record = face->returnData();
@@ -114,21 +130,6 @@ void GameLayer::joinSquad(FaceSprite* face, bool tutorialHero) {
     dragSprite = nullptr;
     face->releaseIcon();
     face->useIcon(int(n) + 1);
-}
-
-void GameLayer::innTouchEnded(engine::Touch*) {
-    if (!dragSprite)
-        return;
-    FaceSprite* face = pressedFace;
-    if (dragSprite->getPositionX() > float(battle::marginX()) && squad.size() < kSquadSize) {
-        joinSquad(face, false);
-    } else {
-        dragSprite->removeFromParent();
-        dragSprite = nullptr;
-        if (face)
-            face->releaseIcon();
-    }
-    pressedFace = nullptr;
 }
 
 void GameLayer::startBattle() {
@@ -171,17 +172,23 @@ void GameLayer::readyAni(float) {
     jumpHero();
     createPowerBar();
     spawnCountdown = 10;
-    if (musicOn) {
-        battle::stopMusic();
-        const auto randomBgm2 = [] { return (engine::random32() & 1) == 1 ? "bgm2_1" : "bgm2"; };
-        if (isChallenge)
-            battle::playMusic(levelNo == 2 || levelNo == 3 ? "allegro_bgm" : randomBgm2());
-        else
-            battle::playMusic(levelNo == 10 ? "boss" : randomBgm2());
-    }
+    playBattleMusic();
     startTick();
 }
 
 void GameLayer::startTick() {
     schedule([this](float dt) { tick(dt); }, "tick");
+}
+
+// The opening music gives way to the battle's: the challenge modes 2 and 3 and the boss level
+// have their own, the others one of two by the low bit of a random number.
+void GameLayer::playBattleMusic() {
+    if (!musicOn)
+        return;
+    battle::stopMusic();
+    const auto randomBgm2 = [] { return (engine::random32() & 1) == 1 ? "bgm2_1" : "bgm2"; };
+    if (isChallenge)
+        battle::playMusic(levelNo == 2 || levelNo == 3 ? "allegro_bgm" : randomBgm2());
+    else
+        battle::playMusic(levelNo == 10 ? "boss" : randomBgm2());
 }

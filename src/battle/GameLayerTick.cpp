@@ -31,31 +31,55 @@ constexpr ComboPicture kComboPictures[] = {
     {76, "combo_bg-hd_7_6.png"}, {87, "combo_bg-hd_7_7.png"}, {99, "combo_bg-hd_7_8.png"},
 };
 
+// Strictly inside the square of half side `half` around `centre`, shrunk by `inset` on every
+// side (computed in this order, so the edges fall where they always did).
+bool isInsideBox(Vec2 point, Vec2 centre, float half, float inset = 0.f) {
+    return centre.x - half + inset < point.x && point.x < centre.x + half - inset &&
+           centre.y - half + inset < point.y && point.y < centre.y + half - inset;
+}
+
+// An enemy's hit box: half its width, 10 more for an enlarged one.
+float enemyHalfSize(const EnemySprite& enemy) {
+    return enemy.getContentSize().width * 0.5f + (enemy.getScale() > 1.0f ? 10.f : 0.f);
+}
+
+// How a hero reacts to the enemy it hit, by the enemy's property.
+void reactToEnemy(HeroSprite& hero, int property) {
+    switch (property) {
+        case 7:
+            hero.reBound_down();
+            break;
+        case 6:
+            hero.light();
+            break;
+        case 5:
+            hero.reBound();
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
+// Once per frame, from the first jump into the cannon until the battle is left or rebuilt.
 void GameLayer::tick(float) {
-    // 1. Waves.
+    tickWaves();      // 1. waves
+    makeEnemy();      // 2. entry
+    tickAim();        // 3. aim
+    tickHeroes();     // 4. hits
+    moveEnemies();    // 5. moves
+    tickCooldowns();  // 6. cooldowns
+}
+
+// The wave clock queues the next wave when its time comes.
+void GameLayer::tickWaves() {
     waveClock += 1;
     if (waveClock == nextWaveTime)
         addEnemy();
-    // 2. Entry.
-    makeEnemy();
-    // 3. Aim.
-    tickAim();
-    // 4. Hits. Local references keep every sprite alive while it reacts.
-    for (size_t h = 0; h < heroes.size(); ++h) {
-        const engine::RefPtr<HeroSprite> hero = heroes[h];
-        if (hero->getState() != "attack")
-            continue;
-        hitEnemies(hero.get());
-        pickUpCoins(hero.get());
-    }
-    // 5. Moves.
-    moveEnemies();
-    // 6. Cooldowns.
-    tickCooldowns();
 }
 
+// The swinging gauge and the cannon, while a seated hero is being charged.
 void GameLayer::tickAim() {
     if (heroSeated && charging) {
         powerGauge->updateBar();
@@ -63,33 +87,29 @@ void GameLayer::tickAim() {
     }
 }
 
+// Every flying hero against the enemies, then against the combo coins. A local reference
+// keeps each sprite alive while it reacts.
+void GameLayer::tickHeroes() {
+    for (size_t h = 0; h < heroes.size(); ++h) {
+        const engine::RefPtr<HeroSprite> hero = heroes[h];
+        if (hero->getState() != "attack")
+            continue;
+        hitEnemies(hero.get());
+        pickUpCoins(hero.get());
+    }
+}
+
 void GameLayer::hitEnemies(HeroSprite* hero) {
     for (size_t e = 0; e < enemies.size(); ++e) {
         const engine::RefPtr<EnemySprite> enemy = enemies[e];
-        const float w = enemy->getContentSize().width;
-        const float r = w * 0.5f + (enemy->getScale() > 1.0f ? 10.f : 0.f);
-        const float inset = float(hero->getLength());
-        const Vec2 hp = hero->getPosition();
         const Vec2 ep = enemy->getPosition();
-        const bool inside = ep.x - r + inset < hp.x && hp.x < ep.x + r - inset &&
-                            ep.y - r + inset < hp.y && hp.y < ep.y + r - inset;
-        if (!inside || enemy->getState() != "live")
+        const float inset = float(hero->getLength());
+        if (!isInsideBox(hero->getPosition(), ep, enemyHalfSize(*enemy), inset) ||
+            enemy->getState() != "live")
             continue;
         enemy->hit(hero->getPower(), soundOn);
         hero->addComboCount(ep);
-        switch (enemy->getProp()) {
-            case 7:
-                hero->reBound_down();
-                break;
-            case 6:
-                hero->light();
-                break;
-            case 5:
-                hero->reBound();
-                break;
-            default:
-                break;
-        }
+        reactToEnemy(*hero, enemy->getProp());
         Hit_particle* marker = Hit_particle::create();
         addChild(marker, 5);
         marker->particleView(hero->getType(), soundOn, ep);
@@ -100,12 +120,9 @@ void GameLayer::hitEnemies(HeroSprite* hero) {
 void GameLayer::pickUpCoins(HeroSprite* hero) {
     for (size_t c = 0; c < comboCoins.size(); ++c) {
         const engine::RefPtr<ComboCoinSprite> coin = comboCoins[c];
-        const float half = coin->getContentSize().width * 0.5f;
-        const Vec2 hp = hero->getPosition();
         const Vec2 cp = coin->getPosition();
-        const bool inside =
-            cp.x - half < hp.x && hp.x < cp.x + half && cp.y - half < hp.y && hp.y < cp.y + half;
-        if (!inside || !coin->isReady())
+        if (!isInsideBox(hero->getPosition(), cp, coin->getContentSize().width * 0.5f) ||
+            !coin->isReady())
             continue;
         pickUpItem(coin->getItemNum());
         coin->hit(soundOn);
@@ -116,8 +133,8 @@ void GameLayer::pickUpCoins(HeroSprite* hero) {
     }
 }
 
-// An enemy that removed itself (a fall) leaves its place to the next one; after an escape the
-// next enemy waits for the following frame.
+// An enemy that removed itself (a fall) leaves its place to the next one; after an escape
+// the next enemy waits for the following frame.
 void GameLayer::moveEnemies() {
     for (size_t i = 0; i < enemies.size();) {
         const engine::RefPtr<EnemySprite> enemy = enemies[i];

@@ -23,12 +23,22 @@ bool parseCount(const std::string& text, int& out) {
     return true;
 }
 
-bool parseEnemyType(const std::string& text) {
+// The kinds an enemy can be drawn as; any other kind gets no picture, and an enemy of no size
+// can never be hit while it still costs a life.
+constexpr int kFirstKind = 1;
+constexpr int kLastKind = 4;
+
+// Empty when `text` is an enemy type the battle can draw, else what is wrong with it.
+std::string enemyTypeFault(const char* what, const std::string& text) {
     const size_t cut = text.find('_');
-    if (cut == std::string::npos)
-        return false;
     int kind = 0, property = 0;
-    return parseCount(text.substr(0, cut), kind) && parseCount(text.substr(cut + 1), property);
+    if (cut == std::string::npos || !parseCount(text.substr(0, cut), kind) ||
+        !parseCount(text.substr(cut + 1), property))
+        return std::string(what) + " \"" + text + "\" is not two numbers joined by _";
+    if (kind < kFirstKind || kind > kLastKind)
+        return std::string(what) + " \"" + text + "\" has kind " + std::to_string(kind) +
+               "; the battle draws kinds 1 to 4";
+    return {};
 }
 
 std::vector<std::string> splitOn(const std::string& text, char delimiter) {
@@ -72,10 +82,9 @@ bool parseWaveSpec(const std::string& spec, std::vector<Group>& groups, std::str
         }
         Group g;
         g.type = fields[0];
-        if (!parseEnemyType(g.type)) {
-            fault = "enemy type \"" + g.type + "\" is not two numbers joined by _";
+        fault = enemyTypeFault("enemy type", g.type);
+        if (!fault.empty())
             return false;
-        }
         if (!parseCount(fields[1], g.count) || !parseCount(fields[2], g.speed) ||
             !parseCount(fields[3], g.hitPoints)) {
             fault = "wave group \"" + text + "\" has a field that is not a whole number";
@@ -105,9 +114,13 @@ std::string checkRecord(const PValue& record) {
         return "enemyCount is 0";
     if (!fields[2].isArray() || fields[2].items().empty())
         return "previewTypes is not a list of enemy types";
-    for (const PValue& type : fields[2].items())
-        if (type.isArray() || !parseEnemyType(type.asString()))
-            return "preview type \"" + type.asString() + "\" is not two numbers joined by _";
+    for (const PValue& type : fields[2].items()) {
+        if (type.isArray())
+            return "preview type \"\" is not two numbers joined by _";
+        const std::string fault = enemyTypeFault("preview type", type.asString());
+        if (!fault.empty())
+            return fault;
+    }
     if (!fields[3].isArray() || fields[3].items().empty())
         return "waves is not a list of waves";
 

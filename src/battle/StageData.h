@@ -23,7 +23,7 @@ struct Group {
 };
 
 // Parses a wave spec; false (with `fault` set) when a group is not four fields or a number or
-// an enemy type does not parse.
+// an enemy type does not parse, or names a kind the battle cannot draw (outside 1 to 4).
 bool parseWaveSpec(const std::string& spec, std::vector<Group>& groups, std::string& fault);
 
 // Empty when the record can be played to its end, else what is wrong with it.

@@ -21,8 +21,8 @@ extern std::atomic<int> g_nGoogleSignedin;
 // Main thread only.
 extern int g_nCnt_Fullbanner_Game;
 extern int g_nCnt_Fullbanner_Challenge;
-// Staging of the texts copied out by getParam1 and getParam100 (each under its own lock).
-extern char g_jbCSCODEBuffer[512];
+// Staging of the text copied out by getParam100, under its own lock (getParam1's is in
+// data/Identity.h).
 extern char g_jbADUNITIDBuffer[512];
 
 // True when the screens show Korean pictures and texts; safe on any thread.
@@ -36,19 +36,14 @@ void sendGoogleSignResult();
 // an empty code stores "NONE".
 void sendParam1(const std::string& utf8);
 void sendParam2(int value);
-// Copies the customer-support code getUUID() into the start of `out` (no terminating zero, at
-// most out.size() bytes); answers the number of bytes written, 0 for an empty code.
-size_t getParam1(std::span<uint8_t> out);
+// getParam1, which reads the save files, is declared in data/Identity.h.
 // Copies the advertising unit identifier of type 0..9 into the start of `out`; any other type
 // writes nothing. Answers the number of bytes written.
 size_t getParam100(std::span<uint8_t> out, int type);
 // The desktop program's `--lang`: the same as the shell calling sendParam1.
 void setShellLanguage(const std::string& code);
 
-// ---- identity ----
-// USER.plist's userId, or "guest" while there is no player.
-std::string getUUID();
-void setFlurryUserID();
+// ---- identity: getUUID and setFlurryUserID read the save files, see data/Identity.h ----
 
 // ---- analytics ----
 // `count` texts of (name, p1 ... p9) carry meaning; empty texts travel as null.

@@ -11,11 +11,13 @@
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
-#include "battle/GameLayer.h"
+#include "battle/BattleHost.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEndLayout.h"
+#include "data/BossFile.h"
 #include "data/ItemFile.h"
 #include "data/OptionFile.h"
+#include "data/SaveGroup.h"
 #include "data/UserFile.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -196,8 +198,9 @@ engine::Label* GameEnd::rewardLabel(const std::string& text, float size, engine:
     return label;
 }
 
-void GameEnd::setItemFilewithShoe(int shoe, int light, int ice) {
-    if (!hasPlayer()) {
+void gameend::addItemsLeft(SaveGroup& group, int shoe, int light, int ice) {
+    // Before any player exists (a battle opened from the command line) nothing is saved.
+    if (!::hasPlayer()) {
         std::fprintf(stderr, "ITEM.plist: no player, the battle items left not saved\n");
         return;
     }
@@ -205,46 +208,107 @@ void GameEnd::setItemFilewithShoe(int shoe, int light, int ice) {
     items.setShoeCount(shoe);
     items.setLightCount(light);
     items.setIceCount(ice);
-    if (!items.save())
-        std::fprintf(stderr, "ITEM.plist: the battle items left could not be saved\n");
+    group.add(items);
 }
 
-void gameend::saveUser(const UserFile& user, const char* what) {
-    if (!user.existed() || user.isEmpty()) {
-        std::fprintf(stderr, "USER.plist: no player, %s not saved\n", what);
-        return;
-    }
-    if (!user.save())
-        std::fprintf(stderr, "USER.plist: %s could not be saved\n", what);
+void GameEnd::setItemFilewithShoe(int shoe, int light, int ice) {
+    SaveGroup items;
+    gameend::addItemsLeft(items, shoe, light, ice);
+    if (!items.commit())
+        saveFailed();
 }
 
-void GameEnd::creditGems(UserFile& user, int upgradeItems) {
+bool gameend::hasPlayer(const UserFile& user, const char* what) {
+    if (user.existed() && !user.isEmpty())
+        return true;
+    std::fprintf(stderr, "USER.plist: no player, %s not saved\n", what);
+    return false;
+}
+
+void GameEnd::saveFailed() {
+    saveNotice.tell();
+}
+
+void GameEnd::creditGems(UserFile& user, int upgradeItems, SaveGroup& results) {
     coinTotal = user.coins();
     user.setGems(gameend::addCoins(user.gems(), upgradeItems));
+    if (gameend::hasPlayer(user, "the gems"))
+        results.add(user);
+}
+
+bool GameEnd::saveResults(SaveGroup& results, int gemsBefore, int gemsAfter) {
+    const bool saved = results.commit();
+    if (!saved)
+        saveFailed();
     if (gemLabel)
-        gemLabel->setString(format_string("%d", user.gems()));
-    gameend::saveUser(user, "the gems");
+        gemLabel->setString(format_string("%d", saved ? gemsAfter : gemsBefore));
+    return saved;
 }
 
-void GameEnd::setData() {
-    UserFile user = UserFile::load();
-    user.setCoins(coinTotal);
-    gameend::saveUser(user, "the coin balance");
-}
-
-void GameEnd::saveCampaignProgress() {
-    if (mapNo == 0)
-        return;  // lose, pause and challenge panels: nothing was won here
-    const StageKey next = levelNo >= 10 ? StageKey{mapNo + 1, 1} : StageKey{mapNo, levelNo + 1};
-    UserFile user = UserFile::load();
-    if (!user.raiseTopStage(next))
+void GameEnd::addBossRewardPaid(SaveGroup& group) {
+    if (bossRewardMap == 0)
         return;
-    user.setCoins(coinTotal);
-    gameend::saveUser(user, "the furthest stage");
+    BossFile boss = BossFile::load();
+    if (boss.reward(bossRewardMap) == 0)
+        return;
+    boss.takeReward(bossRewardMap);
+    group.add(boss);
+}
+
+bool GameEnd::saveCoinTotal(int total, bool payingBoss) {
+    UserFile user = UserFile::load();
+    if (!gameend::hasPlayer(user, "the coin balance"))
+        return true;  // nothing of a player's to keep
+    user.setCoins(total);
+    SaveGroup group;
+    group.add(user);
+    if (payingBoss)
+        addBossRewardPaid(group);
+    return group.commit();
+}
+
+bool GameEnd::setData() {
+    return saveCoinTotal(coinTotal, false);
+}
+
+void GameEnd::saveOnLeaving(bool withProgress) {
+    // Also within the first 0.1 s, before the first tick, and after a step whose save failed:
+    // nothing pending may be dropped.
+    unschedule("coinAdd");
+    tickCounter = 0;
+    int total = coinTotal;
+    for (const int pending :
+         {pendingStageReward, pendingLifeBonus, pendingCoinItemBonus, pendingBossReward})
+        total = gameend::addCoins(total, pending);
+    const bool credits = total != coinTotal || bossRewardMap != 0;
+
+    SaveGroup leaving;
+    UserFile user = UserFile::load();
+    // The stage after the one won; the lose, pause and challenge panels have no map.
+    const StageKey next = levelNo >= 10 ? StageKey{mapNo + 1, 1} : StageKey{mapNo, levelNo + 1};
+    const bool progress = withProgress && mapNo != 0 && user.raiseTopStage(next);
+    if ((credits || progress) && gameend::hasPlayer(user, "the coin balance")) {
+        user.setCoins(total);
+        leaving.add(user);
+        addBossRewardPaid(leaving);
+    }
+    if (battle && ::hasPlayer())
+        quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
+                                      battle->return_dailyQuest_5(), leaving);
+
+    if (!leaving.commit()) {
+        saveFailed();
+        return;  // the balance shown stays the one on disk
+    }
+    coinTotal = total;
+    pendingStageReward = pendingLifeBonus = pendingCoinItemBonus = pendingBossReward = 0;
+    bossRewardMap = 0;
+    if (coinTotalLabel)
+        coinTotalLabel->setString(format_string("%d", coinTotal));
 }
 
 void GameEnd::QUEST() {
-    if (!battle || !hasPlayer())
+    if (!battle || !::hasPlayer())
         return;
     quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
                                   battle->return_dailyQuest_5());
@@ -254,27 +318,10 @@ bool GameEnd::isCountingUp() const {
     return isScheduled("coinAdd");
 }
 
-void GameEnd::flushCountUp() {
-    // Also within the first 0.1 s, before the first tick: nothing pending may be dropped.
-    if (!isCountingUp())
-        return;
-    unschedule("coinAdd");
-    for (int* pending :
-         {&pendingStageReward, &pendingLifeBonus, &pendingCoinItemBonus, &pendingBossReward}) {
-        coinTotal = gameend::addCoins(coinTotal, *pending);
-        *pending = 0;
-    }
-    tickCounter = 0;
-    if (coinTotalLabel)
-        coinTotalLabel->setString(format_string("%d", coinTotal));
-    setData();
-    markBossRewardPaid();
-}
-
 // ---- buttons ----
 
-GameLayer* GameEnd::takeBattle() {
-    GameLayer* layer = battle;
+BattleHost* GameEnd::takeBattle() {
+    BattleHost* layer = battle;
     battle = nullptr;
     return layer;
 }
@@ -291,9 +338,7 @@ void GameEnd::goBackMenu() {
     if (!battle)
         return;  // control was handed back already
     leavePanel(false);
-    flushCountUp();
-    saveCampaignProgress();
-    QUEST();
+    saveOnLeaving(true);
     takeBattle()->goBackMenu();
 }
 
@@ -301,8 +346,7 @@ void GameEnd::replayGame() {
     if (!battle)
         return;
     leavePanel(true);
-    flushCountUp();
-    QUEST();
+    saveOnLeaving(false);
     if (battle->getIsChallenge())
         countFullbanner_Challenge();
     else
@@ -321,9 +365,8 @@ void GameEnd::nextStage() {
     if (!battle)
         return;
     hideBanners();
-    QUEST();
     hideAllObject();
-    flushCountUp();
+    saveOnLeaving(false);
     if (challengeFlag) {
         const std::string submission = submissionText();
         playEffect("btnClick");

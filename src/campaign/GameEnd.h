@@ -3,7 +3,8 @@
 // challenge panel. It counts the rewards up, writes them to the save files as it credits
 // them, and hands control back to the battle (main menu, replay, next stage, resume).
 //
-// The battle pushes scene(), finds the layer named "GameEnd" and calls one builder.
+// The battle pushes scene() (through nav::resultPanel()), finds the layer named "GameEnd" and
+// calls one builder of the ResultPanel interface; the panel calls back through BattleHost.
 // GameEnd.cpp holds the scene, the listeners, the buttons and the save helpers;
 // GameEndWin.cpp the win panel, stars, boss reward, achievements and the count-up;
 // GameEndPanels.cpp the lose, pause and challenge panels and the banner position.
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/ResultPanel.h"
 #include "data/PList.h"
+#include "data/SaveNotice.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 
@@ -26,14 +29,15 @@ class Touch;
 enum class KeyCode : int;
 }  // namespace engine
 
-class GameLayer;
+class BattleHost;
+class SaveGroup;
 class UserFile;
 
 namespace gameend {
 struct Layout;
 }
 
-class GameEnd final : public engine::Layer {
+class GameEnd final : public engine::Layer, public ResultPanel {
 public:
     // Count-up ticks (0.1 s apart) at which the four pending amounts are credited.
     static constexpr int kStageRewardTick = 10;
@@ -52,20 +56,23 @@ public:
 
     // ---- panel builders (called by the battle right after pushing the scene) ----
     void gameOver_win(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                      int mapNo, int levelNo, int coinItems, int upgradeItems, GameLayer* layer,
-                      int shoeCount, int lightCount, int iceCount);
-    void gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount, int levelNo);
-    void gamePause(GameLayer* layer, int mode, int levelNo);
+                      int mapNo, int levelNo, int coinItems, int upgradeItems, BattleHost* layer,
+                      int shoeCount, int lightCount, int iceCount) override;
+    void gameOver_lose(BattleHost* layer, int shoeCount, int lightCount, int iceCount,
+                       int levelNo) override;
+    void gamePause(BattleHost* layer, int mode, int levelNo) override;
     void challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                      int mapNo, int mode, int coinItems, int upgradeItems, GameLayer* layer,
-                      int frames, int shoeCount, int lightCount, int iceCount);
+                      int mapNo, int mode, int coinItems, int upgradeItems, BattleHost* layer,
+                      int frames, int shoeCount, int lightCount, int iceCount) override;
 
     // ---- rewards and saves ----
+    // Every save of the panels is told to the player when it fails, once per panel, and the
+    // balance shown stays the one on disk.
     void setItemFilewithShoe(int shoe, int light, int ice);
     // One tick of the reward count-up.
     void coinAdd(float dt);
-    // USER.plist field 1 = the coin total.
-    void setData();
+    // USER.plist field 1 = the coin total; false when the save failed.
+    bool setData();
     // Takes the map's one-time boss reward into the count-up and shows the boss pictures.
     void getBossCoin(int map);
     void hideAllObject();
@@ -109,24 +116,33 @@ private:
     void playMusic(const char* name) const;
     // Builds the background, the buttons and the level strip of one panel.
     void buildPanel(const gameend::Layout& layout, int level);
+    void buildChallengePanel(int score, int coinItemBonus, int coins);
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
                                const char* name);
-    void recordStars(int map, int level, int stars);
-    // The coin total starts from the saved balance; the gems are raised and saved at once.
-    void creditGems(UserFile& user, int upgradeItems);
-    // Credits one count-up step: sound, total, label, save.
-    void creditStep(int& amount, engine::Label* label);
-    // Marks the boss reward taken into the count-up as paid, once it has been credited.
-    void markBossRewardPaid();
-    // A button left while the count-up runs: everything still pending is credited at once.
-    void flushCountUp();
-    void saveCampaignProgress();
+    // Adds the stars to `results`; true when the map's boss reward is due.
+    bool recordStars(int map, int level, int stars, SaveGroup& results);
+    // The coin total starts from the saved balance; the raised gems join `results`.
+    void creditGems(UserFile& user, int upgradeItems, SaveGroup& results);
+    // Saves the battle's results (items, gems, stars) as one group and shows the gems on disk.
+    bool saveResults(SaveGroup& results, int gemsBefore, int gemsAfter);
+    // Credits one count-up step once it is saved: sound, total, label. The boss reward is
+    // saved together with its paid mark in BOSS.plist. A failed save leaves the amount pending.
+    void creditStep(int& amount, engine::Label* label, bool bossReward = false);
+    // Saves `total` as the coin balance (with the boss reward marked paid); false on failure.
+    bool saveCoinTotal(int total, bool payingBoss);
+    // BOSS.plist with the pending boss reward marked paid, into `group`.
+    void addBossRewardPaid(SaveGroup& group);
+    // A button leaves: what the count-up still holds, the furthest stage (withProgress) and the
+    // battle's quest counts are saved as one group.
+    void saveOnLeaving(bool withProgress);
+    // Tells the player, once per panel, that progress could not be saved.
+    void saveFailed();
     void openRankingScreen(const std::string& submission);
     // Hands the battle back exactly once: answers the battle and forgets it.
-    GameLayer* takeBattle();
+    BattleHost* takeBattle();
 
     // Fields in the order of the panel's data model.
-    GameLayer* battle = nullptr;
+    BattleHost* battle = nullptr;
     engine::Sprite* background = nullptr;
     engine::Sprite* stars = nullptr;
     engine::Sprite* levelStrip = nullptr;
@@ -158,9 +174,10 @@ private:
     int levelNo = 0;
 
     // The map whose boss reward sits in pendingBossReward, 0 when none: BOSS.plist is marked
-    // paid only when the reward reaches the coin total, so a run cut short between the two
-    // never loses it.
+    // paid in the same save group that puts the reward into the coin total, so a run cut
+    // short neither loses it nor pays it twice.
     int bossRewardMap = 0;
+    SaveFailureNotice saveNotice;
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     engine::EventListenerKeyboard* keyListener = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "campaign/GameEnd.h"
 #include "engine/core/Types.h"
 
+class SaveGroup;
 class UserFile;
 
 namespace gameend {
@@ -98,9 +99,12 @@ inline constexpr int kZLabel = 3;
 // The design point plus the letterbox margin.
 engine::Vec2 placed(engine::Vec2 design);
 
-// Saves USER.plist, but never makes one: a battle opened without a player (straight from the
-// command line) must not leave a nameless player behind that would skip the name entry.
-void saveUser(const UserFile& user, const char* what);
+// Whether USER.plist holds a player. A battle opened without one (straight from the command
+// line) saves nothing into USER.plist: a nameless player would skip the name entry.
+bool hasPlayer(const UserFile& user, const char* what);
+
+// ITEM.plist with the battle's items left, into `group`.
+void addItemsLeft(SaveGroup& group, int shoe, int light, int ice);
 
 // a + b without overflowing: a damaged save must not wrap a balance into a debt.
 int addCoins(int a, int b);

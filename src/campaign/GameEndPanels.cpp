@@ -7,8 +7,38 @@
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
 #include "campaign/GameEndLayout.h"
+#include "data/SaveGroup.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
+
+namespace {
+
+// The challenge score: the combo total plus two points a frame of the battle, kept in range.
+int challengeScore(int comboTotal, int frames) {
+    const long long wide = static_cast<long long>(comboTotal) + 2LL * frames;
+    return wide > INT_MAX ? INT_MAX : (wide < INT_MIN ? INT_MIN : int(wide));
+}
+
+// The pieces of a ranking submission: "id-", "name-", "score-" and the squad's soldier records
+// joined by "-".
+std::vector<std::string> submissionOf(const UserFile& user, int score, const PArray& squadRecords) {
+    std::vector<std::string> pieces = {format_string("%s-", user.userId().c_str()),
+                                       format_string("%s-", user.playerName().c_str()),
+                                       format_string("%d-", score)};
+    for (size_t i = 0; i < squadRecords.size(); ++i) {
+        std::string record = squadRecords[i].asString();
+        if (squadRecords[i].isArray()) {
+            // A record handed over as its eight fields reads as the joined soldier string.
+            record.clear();
+            for (const PValue& field : squadRecords[i].items())
+                record += (record.empty() ? "" : "/") + field.asString();
+        }
+        pieces.push_back(i + 1 < squadRecords.size() ? record + "-" : record);
+    }
+    return pieces;
+}
+
+}  // namespace
 
 engine::Vec2 GameEnd::bannerPosition() {
     const int mx = g_nMargin_x;
@@ -20,7 +50,7 @@ engine::Vec2 GameEnd::bannerPosition() {
     return {float(mx / 2 + 5), float(my / 2 + 5)};
 }
 
-void GameEnd::gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int iceCount,
+void GameEnd::gameOver_lose(BattleHost* layer, int shoeCount, int lightCount, int iceCount,
                             int level) {
     const engine::Vec2 banner = bannerPosition();
     show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
@@ -34,7 +64,7 @@ void GameEnd::gameOver_lose(GameLayer* layer, int shoeCount, int lightCount, int
     setVisible(true);
 }
 
-void GameEnd::gamePause(GameLayer* layer, int mode, int level) {
+void GameEnd::gamePause(BattleHost* layer, int mode, int level) {
     // The battle pauses in play state 0; any other state gets the same full panel, so the
     // player always has a way back.
     (void)mode;
@@ -49,14 +79,16 @@ void GameEnd::gamePause(GameLayer* layer, int mode, int level) {
 }
 
 void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                           int map, int mode, int coinItems, int upgradeItems, GameLayer* layer,
+                           int map, int mode, int coinItems, int upgradeItems, BattleHost* layer,
                            int frames, int shoeCount, int lightCount, int iceCount) {
     using namespace gameend;
     (void)stageReward, (void)lives, (void)map;  // a challenge pays only its coin items
     // 1, 2. Banner and the items left.
     const engine::Vec2 banner = bannerPosition();
     show_midbanner_GameEnd_Failed(int(banner.x), int(banner.y));
-    setItemFilewithShoe(shoeCount, lightCount, iceCount);
+    // Saved with the gems below, as one group.
+    SaveGroup results;
+    gameend::addItemsLeft(results, shoeCount, lightCount, iceCount);
 
     // 3. The mode stands in the level field; the map stays 0 so no progress moves.
     levelNo = mode;
@@ -68,52 +100,45 @@ void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stage
     playMusic("missioncompleted");
     battle = layer;
 
-    // 6. The score.
-    const long long wide = static_cast<long long>(comboTotal) + 2LL * frames;
-    const int score = wide > INT_MAX ? INT_MAX : (wide < INT_MIN ? INT_MIN : int(wide));
+    // 6.
+    const int score = challengeScore(comboTotal, frames);
 
     // 7. The ranking submission: id, name, score and the squad's soldier records.
     UserFile user = UserFile::load();
-    submissionPieces.push_back(format_string("%s-", user.userId().c_str()));
-    submissionPieces.push_back(format_string("%s-", user.playerName().c_str()));
-    submissionPieces.push_back(format_string("%d-", score));
-    for (size_t i = 0; i < squadRecords.size(); ++i) {
-        std::string record = squadRecords[i].asString();
-        if (squadRecords[i].isArray()) {
-            // A record handed over as its eight fields reads as the joined soldier string.
-            record.clear();
-            for (const PValue& field : squadRecords[i].items())
-                record += (record.empty() ? "" : "/") + field.asString();
-        }
-        submissionPieces.push_back(i + 1 < squadRecords.size() ? record + "-" : record);
-    }
+    submissionPieces = submissionOf(user, score, squadRecords);
 
-    // 8. The panel.
+    // 8.
+    const int coinItemBonus = coinItems * kCoinsPerCoinItem;
+    buildChallengePanel(score, coinItemBonus, user.coins());
+
+    // 9. Coins start from the saved balance; gems are credited and saved at once.
+    const int gemsBefore = user.gems();
+    creditGems(user, upgradeItems, results);
+    saveResults(results, gemsBefore, user.gems());
+
+    // 10. Only the coin items are counted up (at tick 30); the count-up ends at tick 40.
+    tickCounter = 0;
+    pendingStageReward = pendingLifeBonus = pendingBossReward = bossRewardMap = 0;
+    pendingCoinItemBonus = coinItemBonus;
+    schedule([this](float dt) { coinAdd(dt); }, kCountUpInterval, "coinAdd");
+}
+
+// The challenge panel: its pictures, the score, the coin items' bonus, the saved coins and the
+// gem label.
+void GameEnd::buildChallengePanel(int score, int coinItemBonus, int coins) {
+    using namespace gameend;
     buildPanel(kChallengeLayout, 0);
     scoreLabel =
         UiLabel(format_string("%d", score), kFont, kChallengeScoreFontSize, engine::Color3B::WHITE,
                 {0.f, 0.f}, placed(kChallengeScore), 0, this, kZLabel, true);
     if (scoreLabel)
         scoreLabel->setName("scoreLabel");
-    const int coinItemBonus = coinItems * kCoinsPerCoinItem;
     rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kChallengeCoinItemFontSize,
                                kChallengeCoinItems, "rewardLabel3");
     setVisible(true);
-    coinTotalLabel = rewardLabel(format_string("%d", user.coins()), kTotalFontSize,
-                                 kChallengeCoinTotal, "coinTotalLabel");
+    coinTotalLabel = rewardLabel(format_string("%d", coins), kTotalFontSize, kChallengeCoinTotal,
+                                 "coinTotalLabel");
     gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
-
-    // 9. Coins start from the saved balance; gems are credited and saved at once.
-    creditGems(user, upgradeItems);
-
-    // 10. Only the coin items are counted up (at tick 30); the count-up ends at tick 40.
-    tickCounter = 0;
-    pendingStageReward = 0;
-    pendingLifeBonus = 0;
-    pendingBossReward = 0;
-    bossRewardMap = 0;
-    pendingCoinItemBonus = coinItemBonus;
-    schedule([this](float dt) { coinAdd(dt); }, kCountUpInterval, "coinAdd");
 }
 
 std::string GameEnd::submissionText() const {

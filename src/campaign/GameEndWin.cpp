@@ -1,5 +1,7 @@
 // The win panel: stars in COMPLETE.plist, the opening of the next map and the one-time boss
-// reward, the achievements, and the reward count-up that credits and saves step by step.
+// reward, the achievements, and the reward count-up that credits and saves step by step. The
+// battle's results (items, gems, stars) are saved as one group, and the boss reward together
+// with its paid mark.
 
 #include <cstdio>
 
@@ -9,6 +11,7 @@
 #include "campaign/GameEndLayout.h"
 #include "data/BossFile.h"
 #include "data/CompleteFile.h"
+#include "data/SaveGroup.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -23,12 +26,13 @@ int starCount(int lives) {
 }  // namespace
 
 void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stageReward, int lives,
-                           int map, int level, int coinItems, int upgradeItems, GameLayer* layer,
+                           int map, int level, int coinItems, int upgradeItems, BattleHost* layer,
                            int shoeCount, int lightCount, int iceCount) {
     using namespace gameend;
     (void)squadRecords, (void)comboTotal;  // the challenge panel's
     // 1. Items left, panel kind, stage.
-    setItemFilewithShoe(shoeCount, lightCount, iceCount);
+    SaveGroup results;
+    gameend::addItemsLeft(results, shoeCount, lightCount, iceCount);
     challengeFlag = false;
     mapNo = map;
     levelNo = level;
@@ -60,7 +64,8 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     setVisible(true);
 
     // 4, 5. The running balance starts from the saved one; gems are credited and saved at once.
-    creditGems(user, upgradeItems);
+    const int gemsBefore = user.gems();
+    creditGems(user, upgradeItems, results);
 
     // 6. What the count-up will credit.
     tickCounter = 0;
@@ -70,8 +75,11 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     pendingBossReward = 0;
     bossRewardMap = 0;
 
-    // 7. Stars, the next map and the boss reward.
-    recordStars(map, level, starsWon);
+    // 7. Stars, the next map and the boss reward, saved with the items and the gems. A
+    // boss reward is only taken into the count-up once the finished map is on disk.
+    const bool bossDue = recordStars(map, level, starsWon, results);
+    if (saveResults(results, gemsBefore, user.gems()) && bossDue)
+        getBossCoin(map);
 
     // 8. Achievements, reported after every win.
     for (int index : finishedAchievements(CompleteFile::load().values()))
@@ -81,25 +89,21 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     schedule([this](float dt) { coinAdd(dt); }, kCountUpInterval, "coinAdd");
 }
 
-void GameEnd::recordStars(int map, int level, int starsWon) {
-    if (!hasPlayer()) {
+bool GameEnd::recordStars(int map, int level, int starsWon, SaveGroup& results) {
+    if (!::hasPlayer()) {
         std::fprintf(stderr, "COMPLETE.plist: no player, the stars of %d_%d not saved\n", map,
                      level);
-        return;
+        return false;
     }
     CompleteFile complete = CompleteFile::load();
     const CompleteFile::Win result = complete.recordWin(map, level, starsWon);
-    if (result == CompleteFile::Win::MapFinished) {
-        getBossCoin(map);
-    } else if (level == CompleteFile::kLevels &&
-               complete.clearedLevels(map) >= CompleteFile::kLevels &&
-               BossFile::load().reward(map) > 0) {
-        // A finished map whose reward is still unpaid: the run that finished it ended before
-        // the count-up credited the reward. Winning the boss level again pays it.
-        getBossCoin(map);
-    }
-    if (!complete.save())
-        std::fprintf(stderr, "COMPLETE.plist: the stars of %d_%d could not be saved\n", map, level);
+    results.add(kCompleteFile, complete.values());
+    if (result == CompleteFile::Win::MapFinished)
+        return true;
+    // A finished map whose reward is still unpaid: the run that finished it ended before the
+    // count-up credited the reward. Winning the boss level again pays it.
+    return level == CompleteFile::kLevels && complete.clearedLevels(map) >= CompleteFile::kLevels &&
+           BossFile::load().reward(map) > 0;
 }
 
 void GameEnd::getBossCoin(int map) {
@@ -114,19 +118,6 @@ void GameEnd::getBossCoin(int map) {
         UiSprite("getBoss.png", {0.5f, 0.5f}, placed(kBossPictures), 0, this, kZLabel, true);
     if (bossBanner)
         bossBanner->setName("bossBanner");
-}
-
-void GameEnd::markBossRewardPaid() {
-    if (bossRewardMap == 0)
-        return;
-    BossFile boss = BossFile::load();
-    if (boss.reward(bossRewardMap) != 0) {
-        boss.takeReward(bossRewardMap);
-        if (!boss.save())
-            std::fprintf(stderr, "BOSS.plist: the reward of map %d could not be marked paid\n",
-                         bossRewardMap);
-    }
-    bossRewardMap = 0;
 }
 
 std::vector<int> GameEnd::finishedAchievements(const PArray& complete) {
@@ -146,18 +137,25 @@ std::vector<int> GameEnd::finishedAchievements(const PArray& complete) {
     return indices;
 }
 
-void GameEnd::creditStep(int& amount, engine::Label* label) {
+void GameEnd::creditStep(int& amount, engine::Label* label, bool bossReward) {
     if (amount == 0)
         return;
+    // Each step is saved before it is shown, so the panel never shows a balance the disk does
+    // not hold. What could not be saved stays pending for the way out.
+    const int total = gameend::addCoins(coinTotal, amount);
+    if (!saveCoinTotal(total, bossReward)) {
+        saveFailed();
+        return;
+    }
     playEffect("coinSound");
-    coinTotal = gameend::addCoins(coinTotal, amount);
+    coinTotal = total;
     if (coinTotalLabel)
         coinTotalLabel->setString(format_string("%d", coinTotal));
     if (label)
         label->setString("0");
     amount = 0;
-    // Each step is saved as it is credited, so the balance on disk always matches the panel.
-    setData();
+    if (bossReward)
+        bossRewardMap = 0;
 }
 
 void GameEnd::coinAdd(float) {
@@ -173,9 +171,9 @@ void GameEnd::coinAdd(float) {
             creditStep(pendingCoinItemBonus, rewardLabel3);
             break;
         case kBossRewardTick:
-            creditStep(pendingBossReward, nullptr);
-            markBossRewardPaid();
-            pendingBossReward = 0;
+            creditStep(pendingBossReward, nullptr, true);
+            if (pendingBossReward == 0)
+                bossRewardMap = 0;  // paid, or nothing was left to pay
             tickCounter = 0;
             unschedule("coinAdd");
             break;

@@ -367,6 +367,10 @@ bool SaveGroup::commit() {
     if (files_.size() > kMaxFiles)
         return refuse(files_[0].name, "too many files in one group", E2BIG);
 
+    // A group still to be finished goes first: what it renames decides what exists here.
+    if (!saveFolderReady())
+        return refuse(files_[0].name, "an earlier save is still unfinished", EBUSY);
+
     // Everything that can be checked is checked before anything is written.
     const std::string dir = writableDir();
     std::vector<Entry> entries(files_.size());
@@ -389,9 +393,6 @@ bool SaveGroup::commit() {
             return refuse(e.target, std::strerror(errno), errno);
         }
     }
-    if (!saveFolderReady())
-        return refuse(entries[0].target, "an earlier save is still unfinished", EBUSY);
-
     FileOps& ops = fileOps();
     const std::string intentPath = dir + kSaveGroupIntent;
     // Removes what this group put into the folder before its renames; keeps errno.

@@ -6,6 +6,7 @@
 #include "app/UiFactory.h"
 #include "app/Util2.h"
 #include "bridge/Bridge.h"
+#include "data/Identity.h"
 #include "data/OptionFile.h"
 #include "data/UserCheck.h"
 #include "data/UserFile.h"

@@ -1,6 +1,7 @@
 #include "data/UserCheck.h"
 
 #include "data/SaveFiles.h"
+#include "data/SaveGroup.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ void repairUser() {
             return;  // the next start tries again
     }
     // A player from a version before the tutorial and the review prompt skips the tutorial.
+    // The three files change together: a USER.plist of six fields without TUTORAIL.plist
+    // would send the old player into the tutorial.
     if (user.size() == 5 && !hasFile(kTutorialFile)) {
         user.push_back("0");  // rateState
-        if (!SavePList(kUserFile, user))
-            return;
-        SavePList(kAdsFile, {"1"});
-        SavePList(kTutorialFile, {"1"});
+        SaveGroup repair;
+        repair.add(kUserFile, user);
+        repair.add(kAdsFile, {"1"});
+        repair.add(kTutorialFile, {"1"});
+        repair.commit();  // on failure nothing changed: the next start tries again
     }
 }
 
@@ -42,7 +46,8 @@ bool checkSaveFiles() {
     if (!hasFile(kUserFile))
         return false;
     repairUser();
-    // An unreadable USER.plist was set aside while repairing: there is no player to start
-    // with, and the title would otherwise wait for a touch it then ignores.
-    return hasFile(kUserFile);
+    // An unreadable USER.plist was set aside while repairing, and one that holds nothing (an
+    // empty array, or an unreadable one that could not be set aside) names no player either:
+    // the title would otherwise wait for a touch that it then ignores.
+    return hasFile(kUserFile) && !LoadPList(kUserFile).empty();
 }

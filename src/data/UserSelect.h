@@ -40,9 +40,9 @@ public:
     static bool makeBossCoinFile();
     static bool makeItemFile();
     static bool makeOptionFile();
-    // All of them in order (OPTION.plist only when missing, so settings survive a reset).
-    // On a failed save nothing counts as created: USER.plist is taken away again, so the next
-    // start asks for the name once more.
+    // All of them as one save group (OPTION.plist only when missing, so settings survive a
+    // reset), with the name cut to kMaxNameLength characters. On a failed save no file
+    // changed, so the next start asks for the name once more.
     static bool makeNewPlayer(const std::string& name);
 
 private:

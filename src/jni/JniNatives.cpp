@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/Bridge.h"
+#include "data/Identity.h"
 #include "jni/JavaText.h"
 #include "jni/JniShell.h"
 

@@ -6,6 +6,7 @@
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
+#include "campaign/GameEnd.h"
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
@@ -83,6 +84,10 @@ engine::Scene* tutorial() {
     if (auto* layer = static_cast<TutorialLayer*>(scene->getChildByName("TutorialLayer")))
         layer->initWihtLevel("1_1");
     return scene;
+}
+
+engine::Scene* resultPanel() {
+    return GameEnd::scene();
 }
 
 }  // namespace nav

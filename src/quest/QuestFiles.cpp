@@ -6,6 +6,7 @@
 
 #include "app/Util2.h"
 #include "data/PList.h"
+#include "data/SaveGroup.h"
 
 namespace quest {
 namespace {
@@ -46,14 +47,18 @@ bool dailyFileUsable(const PArray& daily) {
     return true;
 }
 
-}  // namespace
-
-void makeDailyQuest() {
+PArray freshDaily() {
     PArray daily;
     daily.emplace_back(Util2::getStringFromDate());
     for (int i = 0; i < kDailyRecords; ++i)
         daily.push_back(zeroRecord());
-    SavePList(kDaily, daily);
+    return daily;
+}
+
+}  // namespace
+
+void makeDailyQuest() {
+    SavePList(kDaily, freshDaily());
 }
 
 void makeOnceQuest() {
@@ -137,16 +142,19 @@ int checkQuestFiles() {
 }
 
 void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll) {
+    SaveGroup group;
+    addBattleToDailyQuests(kills1_4, kills1_5, killsAll, group);
+    group.commit();
+}
+
+void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll, SaveGroup& group) {
     // A battle opened straight from the command line never passed the main menu, so the
     // daily list may not exist yet; without this the kills would index an empty file.
     PArray daily = LoadPList(kDaily);
     if (!dailyFileUsable(daily)) {
         if (hasFile(kDaily))
             std::fprintf(stderr, "DAILY.plist is damaged; starting today's quests afresh\n");
-        makeDailyQuest();
-        daily = LoadPList(kDaily);
-        if (!dailyFileUsable(daily))
-            return;  // the save failed; nothing to add to
+        daily = freshDaily();
     }
     auto raise = [&daily](size_t record, int add, int cap) {
         // Summed wide: a damaged progress near the int limit must not overflow.
@@ -157,7 +165,7 @@ void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll) {
     raise(2, kills1_4, kDailyKills1_4Cap);
     raise(3, kills1_5, kDailyKills1_5Cap);
     raise(5, killsAll, kDailyKillsAllCap);
-    SavePList(kDaily, daily);
+    group.add(kDaily, std::move(daily));
 }
 
 }  // namespace quest

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class SaveGroup;
+
 // Daily records 1..5 of DAILY.plist (index 0 is the date); one-time records 0..4 of ONCE.plist.
 namespace quest {
 
@@ -35,5 +37,8 @@ int campaignStarTotal();
 
 // Adds a battle's counters to daily records 2, 3 and 5, each capped.
 void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll);
+// The same as part of `group`, the other saves of the action that ends the battle: the new
+// DAILY.plist (made afresh for today when missing or damaged) joins the group.
+void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll, SaveGroup& group);
 
 }  // namespace quest

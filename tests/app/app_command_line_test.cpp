@@ -42,6 +42,8 @@ TEST(CommandLine, AcceptsEveryFlag) {
     EXPECT_EQ(all.seed, 18446744073709551615ull);
     EXPECT_EQ(all.date, (engine::LocalDate{2016, 2, 29}));
     EXPECT_EQ(all.stage, "3_7");
+    EXPECT_EQ(all.stageMap, 3);
+    EXPECT_EQ(all.stageLevel, 7);
     EXPECT_TRUE(all.demo);
 
     const CommandLine headless =
@@ -50,6 +52,8 @@ TEST(CommandLine, AcceptsEveryFlag) {
     EXPECT_EQ(headless.script, "run.txt");
     EXPECT_EQ(headless.seed, 5u);
     EXPECT_EQ(headless.stage, "0_2");
+    EXPECT_EQ(headless.stageMap, 0);
+    EXPECT_EQ(headless.stageLevel, 2);
 
     EXPECT_EQ(parseCommandLine({"--window=800x600"}, nullptr).windowWidth, 800);
     EXPECT_EQ(parseCommandLine({"--help"}, nullptr).mode, Mode::Help);

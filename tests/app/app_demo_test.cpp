@@ -34,7 +34,7 @@ protected:
     }
 
     engine::Driver driver_;
-    GameApplication app_;
+    GameApplication app_{DemoLayer::scene};
     DemoLayer* demo_ = nullptr;
 };
 

@@ -22,7 +22,7 @@ protected:
         driver_.frames(1);
     }
     engine::Driver driver_;
-    GameApplication app_;
+    GameApplication app_{engine::Scene::create};
     engine::Scene* parent_ = nullptr;
 };
 

@@ -15,6 +15,18 @@
 
 namespace {
 
+// What the tests hand the application as its first scene (the program hands it the splash).
+class FirstScreen final : public engine::Layer {
+public:
+    const char* className() const override { return "FirstScreen"; }
+};
+
+engine::Scene* firstScene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::makeAutoreleased<FirstScreen>());
+    return scene;
+}
+
 TEST(DeviceClass, FollowsTheWidthThresholdsFromTheTop) {
     const struct {
         int width, expected;
@@ -44,7 +56,7 @@ TEST_F(Launch, SetsTheDeviceClassFromTheFrameWidthOnly) {
         o.frameWidth = c.w;
         o.frameHeight = c.h;
         engine::Driver driver(o);
-        GameApplication app;
+        GameApplication app(firstScene);
         EXPECT_EQ(g_nIOSDeviceType, 1);
         ASSERT_TRUE(driver.launch(app));
         EXPECT_EQ(g_nIOSDeviceType, c.expected) << c.w;
@@ -56,7 +68,7 @@ TEST_F(Launch, SetsTheDeviceClassFromTheFrameWidthOnly) {
 
 TEST_F(Launch, SetsCanvasFrameIntervalMarginsAndTheFirstScene) {
     engine::Driver driver;
-    GameApplication app;
+    GameApplication app(firstScene);
     g_nMargin_x = 5;
     ASSERT_TRUE(driver.launch(app));
     auto* director = engine::Director::getInstance();
@@ -67,13 +79,13 @@ TEST_F(Launch, SetsCanvasFrameIntervalMarginsAndTheFirstScene) {
     EXPECT_FLOAT_EQ(Util2::scaleX_reverse, 1.f);
     EXPECT_FLOAT_EQ(Util2::scaleY_reverse, 1.f);
     driver.frames(1);
-    EXPECT_EQ(driver.stackClasses(), (std::vector<std::string>{"TitleLayer"}));
+    EXPECT_EQ(driver.stackClasses(), (std::vector<std::string>{"FirstScreen"}));
 }
 
 TEST_F(Launch, ReplacesTheSearchListWithThe36DirectoriesInOrder) {
     engine::Driver driver;
     engine::FileUtils::getInstance()->setSearchPaths({"old"});
-    GameApplication app;
+    GameApplication app(firstScene);
     driver.launch(app);
     const std::vector<std::string> expected = {
         "assets",
@@ -171,7 +183,7 @@ protected:
     }
 
     engine::Driver driver_;
-    GameApplication app_;
+    GameApplication app_{firstScene};
     AudioCounts counts_;
 };
 
@@ -239,7 +251,7 @@ TEST_F(Lifecycle, ForegroundIgnoresALayerThatIsNotTheCurrentBattle) {
 }
 
 TEST(ShellSettings, AreKeptForTheGame) {
-    GameApplication app({"ko", "3_7", "/tmp/a.log"});
+    GameApplication app(firstScene, {"ko", "3_7", "/tmp/a.log"});
     EXPECT_EQ(app.shellSettings().language, "ko");
     EXPECT_EQ(app.shellSettings().stage, "3_7");
     EXPECT_EQ(app.shellSettings().analyticsLog, "/tmp/a.log");

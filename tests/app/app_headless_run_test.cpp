@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/core/Scene.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ protected:
         cl.script = path;
         cl.demo = demo;
         const char* env = std::getenv("VARDELUNE_ASSETS");
-        return runHeadlessScript(cl, env && *env ? env : VARDELUNE_TEST_ASSETS, err_);
+        return runHeadlessScript(cl, engine::Scene::create,
+                                 env && *env ? env : VARDELUNE_TEST_ASSETS, err_);
     }
 
     std::string dir_;
@@ -58,10 +60,32 @@ TEST_F(HeadlessRun, ACommandThatCannotBeCarriedOutExitsTwo) {
     EXPECT_EQ(err_.str(), "line 2: cannot write /nonexistent-dir/calls.jsonl\n");
 }
 
+TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenExitsTwoNamingTheLine) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("frames 1\nscreenshot /dev/full\nframes 1\n"), 2);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err_.str(), "line 2: cannot write the screenshot /dev/full\n");
+}
+
+TEST_F(HeadlessRun, AScriptLargerThanFourMebibytesIsRefusedBeforeItRuns) {
+    std::string script;
+    while (script.size() <= 4 * 1024 * 1024)
+        script += "frames 0\n";
+    EXPECT_EQ(run("dump " + dir_ + "/never.json\n" + script), 2);
+    EXPECT_EQ(err_.str(), "vardelune: the script " + dir_ + "/run.txt is larger than 4 MiB\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/never.json"));
+    err_.str("");
+    // Up to the limit a script runs.
+    script.resize(4 * 1024 * 1024 - 9);
+    script.resize(script.rfind('\n') + 1);
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(err_.str(), "");
+}
+
 TEST_F(HeadlessRun, AMissingScriptExitsTwo) {
     CommandLine cl;
     cl.script = dir_ + "/none.txt";
-    EXPECT_EQ(runHeadlessScript(cl, "", err_), 2);
+    EXPECT_EQ(runHeadlessScript(cl, engine::Scene::create, "", err_), 2);
     EXPECT_EQ(err_.str(), "vardelune: cannot read the script " + dir_ + "/none.txt\n");
 }
 

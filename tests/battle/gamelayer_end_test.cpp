@@ -192,7 +192,7 @@ TEST_F(EndTest, NextStageRaisesTopStageAndLoadsTheNextRecord) {
     ASSERT_EQ(P::battleState(b()), GameLayer::kWon);
     press("Next");
     driver_->frames(1);
-    EXPECT_EQ(b().getLevelNo(), 2);
+    EXPECT_EQ(P::levelNo(b()), 2);
     EXPECT_EQ(P::remainingEnemies(b()), 2);
     EXPECT_EQ(UserFile::load().topStage(), (StageKey{14, 2}));
     // The file has no third record: the player is told and goes back to the map.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "battle/EnemySprite.h"
 #include "battle/FaceSprite.h"
 #include "battle/GameLayer.h"
@@ -82,6 +83,7 @@ struct GameLayerProbe {
     VD_PROBE(speedButton)
     VD_PROBE(hasShot)
     VD_PROBE(aimPoint)
+    VD_PROBE(levelNo)
 #undef VD_PROBE
 };
 using P = GameLayerProbe;
@@ -205,7 +207,7 @@ protected:
     size_t sceneCount() { return engine::Director::getInstance()->getSceneCount(); }
 
     uint64_t seed_ = 1234;
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     std::string stageDir_;
     GameLayer* battle_ = nullptr;

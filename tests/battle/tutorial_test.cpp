@@ -384,7 +384,7 @@ TEST_F(TutorialTest, TheBackKeyDoesNothingBeforeTheEndScreenAndThereGoesOnToTheF
         engine::Director::getInstance()->getRunningScene()->getChildByName("GameLayer"));
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->getMapNo(), 1);
-    EXPECT_EQ(battle->getLevelNo(), 1);
+    EXPECT_EQ(P::levelNo(*battle), 1);
 }
 
 TEST_F(TutorialTest, TheStartButtonGoesOnAndWithoutAPlayerNothingIsWritten) {

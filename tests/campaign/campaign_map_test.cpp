@@ -3,9 +3,10 @@
 
 #include "campaign/Campaign_Map.h"
 
+#include <cstdio>
+
 #include "app/Navigation.h"
 #include "battle/CoinSprite.h"
-#include "battle/GameLayer.h"
 #include "campaign/Level_Map.h"
 #include "support/screen_fixture.h"
 
@@ -40,11 +41,14 @@ protected:
         tapNode(std::string(direction) == "next" ? map_->nextButton() : map_->previousButton());
         driver_->seconds(0.4);  // the slide is over
     }
-    // The stage of the battle on top, "M_L", or the class on top.
+    // The stage of the battle on top as its opening title names it, "M_L", or the class on top.
     std::string opened() {
-        if (auto* battle = dynamic_cast<GameLayer*>(
-                engine::Director::getInstance()->getRunningScene()->getChildByName("GameLayer")))
-            return std::to_string(battle->getMapNo()) + "_" + std::to_string(battle->getLevelNo());
+        if (top() == "GameLayer")
+            for (engine::Node* n : driver_->findAllByType("Label")) {
+                int map = 0, level = 0;
+                if (std::sscanf(textOf(n).c_str(), "level %d - %d", &map, &level) == 2)
+                    return std::to_string(map) + "_" + std::to_string(level);
+            }
         return standIn().empty() ? top() : standIn();
     }
     // Each of the ten points: 'c' cleared, '>' current, 'x' locked, '-' none.

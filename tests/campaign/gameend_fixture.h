@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "bridge/Bridge.h"
@@ -29,6 +30,8 @@ struct GameLayerProbe {
     static bool& paused(GameLayer& g) { return g.paused; }
     static int& battleState(GameLayer& g) { return g.battleState; }
     static int& lives(GameLayer& g) { return g.lives; }
+    static void pauseGame(GameLayer& g) { g.pauseGame(0); }
+    static void gameEnd(GameLayer& g) { g.gameEnd(); }
 };
 
 // What a won battle hands to the win panel, with the defaults most tests use.
@@ -183,7 +186,7 @@ protected:
         return screen ? screen->destination() : "";
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
     GameLayer* battle_ = nullptr;
     GameEnd* panel_ = nullptr;

@@ -29,9 +29,9 @@ TEST_F(PanelsTest, TheBattleHandsItsEndAndPauseToThePanel) {
         P::lives(*battle_) = c.lives;
         P::battleState(*battle_) = c.state;
         if (c.state == GameLayer::kPlaying)
-            battle_->pauseGame(0);
+            P::pauseGame(*battle_);
         else
-            battle_->gameEnd();
+            P::gameEnd(*battle_);
         driver_->frames(1);
         ASSERT_NE(topPanel(), nullptr);
         EXPECT_EQ(picture("background"), c.background);

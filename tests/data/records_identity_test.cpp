@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "bridge/Bridge.h"
 #include "bridge/Shell.h"
+#include "data/Identity.h"
 #include "data/SaveFiles.h"
 #include "records_fixture.h"
 

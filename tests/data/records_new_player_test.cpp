@@ -2,6 +2,7 @@
 
 #include "data/SaveFiles.h"
 #include "data/UserSelect.h"
+#include "fault_ops.h"
 #include "records_fixture.h"
 
 namespace {
@@ -81,6 +82,40 @@ TEST_F(NewPlayerTest, AFailedSaveLeavesNoPlayerBehind) {
     std::filesystem::create_directories(std::filesystem::path(dir_) / kSoldierFile / "x");
     EXPECT_FALSE(UserSelect::makeNewPlayer("Kim"));
     EXPECT_FALSE(hasFile(kUserFile));
+}
+
+TEST_F(NewPlayerTest, AFailedSaveAtAnyFileLeavesAnEarlierPlayerAsHeWas) {
+    const PArray earlier = {"Lee", "4000", "5_2", "1_2_3_4", "20", "1"};
+    write(kUserFile, earlier);
+    write(kBossFile, {"0", "0"});
+    // The writes of the six files, the intent's, and the renames of the six files.
+    const struct {
+        Call call;
+        int nth;
+    } failures[] = {{Call::Write, 1},  {Call::Write, 4},  {Call::Write, 7},
+                    {Call::Rename, 2}, {Call::Rename, 5}, {Call::Rename, 7}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(std::string(callName(f.call)) + " #" + std::to_string(f.nth));
+        FaultyOps ops;
+        ops.failing = f.call;
+        ops.nth = f.nth;
+        ops.error = ENOSPC;
+        setFileOps(&ops);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(UserSelect::makeNewPlayer("Kim"));
+        testing::internal::GetCapturedStderr();
+        setFileOps(nullptr);
+        EXPECT_EQ(read(kUserFile), earlier);
+        EXPECT_EQ(read(kBossFile), (PArray{"0", "0"}));
+        EXPECT_EQ(files(), (std::vector<std::string>{"BOSS.plist", "USER.plist"}));
+    }
+}
+
+TEST_F(NewPlayerTest, ANameLongerThanTheFieldTakesIsCut) {
+    ASSERT_TRUE(UserSelect::makeNewPlayer("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(read(kUserFile)[0], PValue("abcdefghijklmnopqr"));
+    ASSERT_TRUE(UserSelect::makeNewPlayer("가나다라마바사아자차카타파하가나다라마바"));
+    EXPECT_EQ(read(kUserFile)[0], PValue("가나다라마바사아자차카타파하가나다라"));
 }
 
 }  // namespace

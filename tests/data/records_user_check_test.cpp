@@ -5,6 +5,7 @@
 
 #include "data/SaveFiles.h"
 #include "data/UserCheck.h"
+#include "fault_ops.h"
 #include "records_fixture.h"
 
 namespace {
@@ -84,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"USER.plist", {"Kim", "0", "1_1"}}},
                    {{"ITEM.plist", kItems}, {"USER.plist", {"Kim", "0", "1_1"}}},
                    true},
-        RepairCase{"an empty user file still counts as a player file",
+        // It names nobody: a title waiting for a touch would ignore every touch.
+        RepairCase{"an empty user file is no player: the name entry makes one",
                    {{"USER.plist", {}}},
                    {{"ITEM.plist", kItems}, {"USER.plist", {}}},
-                   true}),
+                   false}),
     [](const ::testing::TestParamInfo<RepairCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -121,6 +123,48 @@ TEST_F(SaveDirTest, AnUnreadableUserFileIsSetAsideAndCountsAsNoPlayer) {
     EXPECT_FALSE(checkSaveFiles());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_) / "USER.plist.corrupt"));
     EXPECT_FALSE(hasFile(kTutorialFile));
+}
+
+TEST_F(SaveDirTest, AnOldPlayersThreeFilesAreRepairedTogetherOrNotAtAll) {
+    write(kItemFile, kItems);
+    write(kUserFile, {"Kim", "5", "1_4", "9_9_9_9", "7"});
+    // The rename of the second of the three files fails: the first is put back.
+    FaultyOps ops;
+    ops.failing = Call::Rename;
+    ops.nth = 3;  // the intent, USER.plist, then ADs.plist
+    ops.error = EIO;
+    setFileOps(&ops);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(checkSaveFiles());
+    testing::internal::GetCapturedStderr();
+    setFileOps(nullptr);
+    EXPECT_EQ(read(kUserFile), (PArray{"Kim", "5", "1_4", "9_9_9_9", "7"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"ITEM.plist", "USER.plist"}));
+
+    // The next start tries again.
+    EXPECT_TRUE(checkSaveFiles());
+    EXPECT_EQ(read(kUserFile), (PArray{"Kim", "5", "1_4", "9_9_9_9", "7", "0"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"ADs.plist", "ITEM.plist", "TUTORAIL.plist",
+                                                 "USER.plist"}));
+}
+
+TEST_F(SaveDirTest, ARepairThatWouldOutgrowWhatTheLoaderReadsKeepsThePlayerAsHeIs) {
+    write(kItemFile, kItems);
+    // Four fields, the name 400 KB of bytes that are no UTF-8: written back, each would take
+    // three bytes and the file would be past what the loader reads.
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>" +
+        std::string(400 * 1024, '\xFF') +
+        "</string><string>120</string><string>2_3</string><string>1_2_3_4</string></array>"
+        "</plist>\n";
+    std::ofstream(std::filesystem::path(dir_) / kUserFile, std::ios::binary) << file;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(checkSaveFiles());
+    testing::internal::GetCapturedStderr();
+    std::ifstream in(std::filesystem::path(dir_) / kUserFile, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, file);
+    EXPECT_EQ(files(), (std::vector<std::string>{"ITEM.plist", "USER.plist"}));
 }
 
 }  // namespace

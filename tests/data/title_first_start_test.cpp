@@ -9,6 +9,14 @@ namespace {
 
 using FirstStartTest = TitleTest;
 
+TEST_F(FirstStartTest, TheGameLaunchesAtTheSplashWhichPushesTheTitle) {
+    // The fixture launched the application with nav::title, as the desktop program does.
+    driver_->frames(1);
+    ASSERT_EQ(driver_->stackClasses(), std::vector<std::string>{"TitleLayer"});
+    driver_->seconds(TitleLayer::kSplashSeconds + 0.1);
+    EXPECT_EQ(driver_->stackClasses(), (std::vector<std::string>{"TitleLayer", "Title_Image"}));
+}
+
 TEST_F(FirstStartTest, SplashForEightTenthsOfASecondThenTitleForOneSecondThenNameEntry) {
     startAtSplash();
     driver_->frames(1);

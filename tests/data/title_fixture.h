@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/PList.h"
@@ -69,6 +70,6 @@ protected:
         driver_->frames(1);
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
 };

@@ -117,6 +117,31 @@ TEST_F(ReturningTest, ATouchOpensTheMainMenuAndSendsTheIdentityOncePerRun) {
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
 
+TEST_F(ReturningTest, TwoTouchesBeginningInTheSameFrameOpenOneMainMenu) {
+    startAtTitle();
+    driver_->seconds(1.1);
+    driver_->down(10, 10, 0);
+    driver_->down(600, 300, 1);
+    driver_->up(10, 10, 0);
+    driver_->up(600, 300, 1);
+    driver_->frames(1);
+    EXPECT_EQ(driver_->stackClasses(),
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
+}
+
+TEST_F(ReturningTest, TapsWhileTheAppIsInTheBackgroundOpenOneMainMenu) {
+    startAtTitle();
+    driver_->seconds(1.1);
+    driver_->background();
+    for (int i = 0; i < 5; ++i)
+        driver_->tap(10.f + 100.f * float(i), 10);
+    driver_->foreground();
+    driver_->frames(1);
+    EXPECT_EQ(driver_->stackClasses(),
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
+    EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
+}
+
 TEST_F(ReturningTest, ATouchStopsTheIntro) {
     startAtTitle();
     Title_Image* title = screen<Title_Image>();

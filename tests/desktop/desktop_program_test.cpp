@@ -13,6 +13,7 @@
 
 #include "data/PList.h"
 #include "engine/platform/FileUtils.h"
+#include "support/GoldenRun.h"
 
 namespace {
 
@@ -160,6 +161,32 @@ TEST_F(DesktopProgram, AStageOpenedBeforeAnyPlayerLeavesNoSaveFileBehind) {
     EXPECT_NE(slurp(path("left.json")).find("\"stack\": [\"TitleLayer\", \"Title_Image\"]"),
               std::string::npos)
         << slurp(path("left.json")).substr(0, 200);
+}
+
+// A golden replay reruns by hand: the program, given the run's flags and script, ends in the
+// scene the recorded run ended in.
+TEST_F(DesktopProgram, EveryGoldenReplayRerunsToItsRecordedEnd) {
+    const std::vector<std::string> runs = golden::runs();
+    ASSERT_FALSE(runs.empty());
+    for (const std::string& name : runs) {
+        SCOPED_TRACE(name);
+        const std::string expected = slurp((golden::root() / name / "expected.txt").string());
+        const size_t end = expected.rfind("end ");
+        ASSERT_NE(end, std::string::npos);
+        const size_t digest = expected.find("scene=", end);
+        ASSERT_NE(digest, std::string::npos);
+        const std::string want =
+            expected.substr(digest + 6, expected.find('\n', digest) - digest - 6);
+
+        const std::string dump = path(name + ".json");
+        std::vector<std::string> args = headless(
+            slurp((golden::root() / name / "script.txt").string()) + "dump " + dump + "\n");
+        for (const std::string& word : golden::args(name))
+            args.push_back(word);
+        const ProgramRun run = runProgram(args);
+        ASSERT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(golden::hex(golden::fnv1a64(slurp(dump))), want);
+    }
 }
 
 }  // namespace

@@ -94,6 +94,12 @@ TEST(ScriptParse, ReportsTheFirstMalformedLine) {
         {"type", 1, "type needs the text to type"},
         {"screenshot   # no file", 1, "screenshot needs a file name"},
         {"# ok\nframes 1\nFRAMES 1", 3, "unknown command 'FRAMES'"},
+        // A line of megabytes is quoted by its first 64 bytes, cut where a character begins.
+        {std::string(5'000'000, 'x'), 1, "unknown command '" + std::string(64, 'x') + "...'"},
+        {"frames " + std::string(200, '9'), 1,
+         "frames " + std::string(64, '9') + "... is too long a run"},
+        {"tap 1 " + std::string(63, 'y') + "\xED\x95\x9C", 1,
+         "tap needs a number for Y, got '" + std::string(63, 'y') + "...'"},
     };
     for (const Case& c : cases) {
         auto result = parseScript(c.script);
@@ -170,6 +176,24 @@ TEST(ScriptRun, WritesDumpAndLogFilesAndFailsOnUnwritablePaths) {
     EXPECT_TRUE(driver.hasFile("calls.jsonl"));
     EXPECT_TRUE(driver.hasFile("shot.png"));
     EXPECT_EQ(driver.readFile("scene.json").rfind("{\"stack\": [\"Scene\"], \"nodes\": [", 0), 0u);
+
+    // A screenshot that cannot be written stops the run like a dump, even where only the
+    // final flush fails.
+    const auto full = parsed("frames 1\nscreenshot /dev/full\n");
+    testing::internal::CaptureStderr();
+    auto fullResult = engine::runScript(driver, full);
+    testing::internal::GetCapturedStderr();
+    auto* fullError = std::get_if<ScriptError>(&fullResult);
+    ASSERT_NE(fullError, nullptr);
+    EXPECT_EQ(fullError->line, 2);
+    EXPECT_EQ(fullError->what, "cannot write the screenshot /dev/full");
+    const std::string longName = "/nonexistent-dir/" + std::string(100'000, 'z') + ".png";
+    testing::internal::CaptureStderr();
+    auto longResult = engine::runScript(driver, parsed("screenshot " + longName + "\n"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(std::get_if<ScriptError>(&longResult), nullptr);
+    EXPECT_EQ(std::get<ScriptError>(longResult).what,
+              "cannot write the screenshot " + longName.substr(0, 64) + "...");
 
     const auto bad = parsed("frames 1\ndump /nonexistent-dir/x.json\n");
     auto result = engine::runScript(driver, bad);

@@ -14,6 +14,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
+#include "app/Navigation.h"
 #include "app/PlaceholderScreen.h"
 #include "bridge/Bridge.h"
 #include "data/PList.h"
@@ -134,6 +135,6 @@ protected:
         return l ? l->getString() : "<none>";
     }
 
-    GameApplication app_;
+    GameApplication app_{nav::title};
     std::unique_ptr<engine::Driver> driver_;
 };

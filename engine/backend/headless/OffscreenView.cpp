@@ -36,8 +36,17 @@ OffscreenView::~OffscreenView() {
 bool OffscreenView::savePNG(const std::string& path) const {
     if (!surface_)
         return false;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        std::fprintf(stderr, "cannot write \"%s\": %s\n", path.c_str(), IMG_GetError());
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "cannot write \"%s\": %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    // The file is closed here, not by the writer: a write that only fails when the buffered
+    // bytes are flushed (a full disk, /dev/full) shows only in what the close answers.
+    const bool written = IMG_SavePNG_RW(surface_, out, 0) == 0;
+    const bool closed = SDL_RWclose(out) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "cannot write \"%s\": %s\n", path.c_str(), SDL_GetError());
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
+#include "data/Identity.h"
 #include "engine/platform/FileUtils.h"
 #include "jni/JavaText.h"
 #include "jni/JniNatives.h"

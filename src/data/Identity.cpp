@@ -1,10 +1,10 @@
-// The player identity reaches the shell from here only: this file is the bridge's one reader
-// of the save files.
+// The player identity reaches the shell from here only.
+#include "data/Identity.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/UserFile.h"
 

@@ -1,8 +1,0 @@
-#pragma once
-// The scene the application runs first; it stays at the bottom of the scene stack.
-
-namespace engine {
-class Scene;
-}
-
-engine::Scene* createFirstScene();

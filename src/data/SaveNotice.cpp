@@ -1,0 +1,10 @@
+#include "data/SaveNotice.h"
+
+#include "engine/platform/Dialogs.h"
+
+void SaveFailureNotice::tell() {
+    if (told_)
+        return;
+    told_ = true;
+    engine::showMessageBox(kProgressNotSaved, "");
+}
