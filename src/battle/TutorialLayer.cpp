@@ -28,6 +28,9 @@ using engine::Vec2;
 namespace {
 
 constexpr int kGuideZ = 9;
+// The pointer and the hand draw above the battle's start button (z-order 15), which the
+// pointer stands on before the start.
+constexpr int kPointerZ = 16;
 constexpr char kTickKey[] = "tick";
 
 // The pointer: 14 frames of 110 x 110, seven to a row, 0.1 s each.
@@ -187,11 +190,11 @@ void TutorialLayer::btnAction() {
 // on the screen.
 void TutorialLayer::placeGuide(Vec2 pointerAt, Vec2 handAt) {
     removeGuide();
-    pointer = battle::sprite("", {0.5f, 0.5f}, pointerAt, this, kGuideZ, true);
+    pointer = battle::sprite("", {0.5f, 0.5f}, pointerAt, this, kPointerZ, true);
     // The frame's size: the box where a touch counts.
     pointer->setContentSize({kPointerCell, kPointerCell});
     btnAction();
-    hand = battle::sprite("tut_hand-hd.png", {0, 0}, handAt, this, kGuideZ, true);
+    hand = battle::sprite("tut_hand-hd.png", {0, 0}, handAt, this, kPointerZ, true);
 }
 
 void TutorialLayer::moveGuide(Vec2 pointerAt, Vec2 handAt) {

@@ -1,10 +1,7 @@
-// The shipped stages can be won: an aiming player (support/aiming.h) with the new player's
-// three soldiers plays each level of map 1 and the first challenge to the win panel.
+// The shipped stages can be won: a careful, aiming player (battle_player.h) with the new
+// player's three soldiers plays each level of map 1 and the first challenge to the win panel.
 
-#include <algorithm>
-
-#include "gamelayer_fixture.h"
-#include "support/aiming.h"
+#include "battle_player.h"
 
 namespace {
 
@@ -16,38 +13,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             drag(i);
         startAndSeat();
-        for (int f = 0; f < limit && P::battleState(b()) == GameLayer::kPlaying; ++f) {
-            // Magic as a careful player spends it: the shoe while heroes walk back, ice and
-            // light once an enemy is half-way across.
-            bool walking = false;
-            for (const auto& h : P::heroes(b()))
-                walking |= h->isLanded() && P::squad(b()).empty();
-            float nearest = 1e9f;
-            for (const auto& e : P::enemies(b()))
-                nearest = std::min(nearest, e->getPositionX());
-            if (walking && P::speedCooldown(b()) == 0 && P::shoeCount(b()) > 0) {
-                driver_->tap(640, 46);
-                continue;
-            }
-            if (nearest < 400 && P::iceCooldown(b()) == 0 && P::iceCount(b()) > 0) {
-                driver_->tap(880, 46);
-                continue;
-            }
-            if (nearest < 250 && P::lightCooldown(b()) == 0 && P::lightCount(b()) > 0) {
-                driver_->tap(760, 46);
-                continue;
-            }
-            if (P::heroSeated(b()) && !P::cannonSeat(b()).empty()) {
-                if (auto aim = aimAt(*P::cannonSeat(b())[0], P::enemies(b()))) {
-                    driver_->down(480, aim->height);
-                    driver_->frames(aim->hold);
-                    driver_->up(480, aim->height);
-                    continue;
-                }
-            }
-            driver_->frames(1);
-        }
-        return P::battleState(b());
+        return fightToTheEnd(*driver_, b(), limit);
     }
 };
 

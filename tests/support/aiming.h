@@ -26,7 +26,9 @@ std::optional<Aim> aimAt(const HeroSprite& hero, const Enemies& enemies) {
         if (box <= 0)
             continue;
         const float pace = float(e->getSpeed()) * 0.02f;
-        for (int a = 540; a >= 0; a -= 6) {
+        // From the steepest backwards shot (finger at the top) to the flattest: a target above
+        // and behind the cannon's mouth is reached by leaning back.
+        for (int a = 636; a >= 0; a -= 6) {
             const float c = float(-(a / 6));
             const float rho = c + 90;
             const float rad = -c * float(M_PI) / 180.f;

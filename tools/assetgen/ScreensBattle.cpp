@@ -184,13 +184,15 @@ void addResultPanels(Catalog& c) {
                     s.top = s.bottom = hex(0x8a5a30);
                     text(cr, art.sans(), 18, labels[i], xs[i] + 15, 216, s, 160);
                 }
+                // Under the coin-total and gem labels, whose lower left corners stand at
+                // y = 280 and 208 (canvas) and which are 48 units tall.
                 for (int i = 0; i < 2; ++i) {
-                    roundRect(cr, 300, 328 + i * 72, 400, 62, 14);
+                    roundRect(cr, 300, 296 + i * 72, 400, 62, 14);
                     fillFlat(cr, hex(0x5a3418), 2);
                     if (i == 0) {
-                        coin(cr, 330, 359, 22);
+                        coin(cr, 330, 327, 22);
                     } else {
-                        gem(cr, 330, 431, 22, hex(0x40c0ff));
+                        gem(cr, 330, 399, 22, hex(0x40c0ff));
                     }
                 }
             }

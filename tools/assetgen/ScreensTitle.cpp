@@ -105,7 +105,8 @@ void addTitleAndTutorial(Catalog& c) {
     const Bubble bubbles[] = {
         {"tut_bub1", 560, 0, "Drag three soldiers from the inn onto the field!",
          "여관에서 병사 세 명을 전장으로 끌어다 놓으세요!"},
-        {"tut_bub2", 520, 0, "Now press START to begin the battle!",
+        // Narrow: centred at 580 it must end left of the start button at 760.
+        {"tut_bub2", 350, 0, "Now press START to begin the battle!",
          "이제 START를 눌러 전투를 시작하세요!"},
         {"tut_bub6", 460, 110, "Touch the marker, hold to charge, then let go to fire!",
          "표시를 누르고 있다가 손을 떼면 발사합니다!"},
