@@ -9,7 +9,7 @@
 #include "data/SaveFiles.h"
 #include "data/SoldierFile.h"
 #include "gamelayer_fixture.h"
-#include "support/aiming.h"
+#include "support/gestures.h"
 
 namespace {
 
@@ -50,15 +50,7 @@ protected:
     }
     // Picks the soldier under the pointer: down on the pointer, the figure dragged onto the
     // field, up.
-    void pickWithPointer() {
-        const engine::Vec2 p = pointerAt();
-        driver_->down(p.x, p.y);
-        driver_->frames(1);
-        driver_->move(600, 300);
-        driver_->frames(1);
-        driver_->up(600, 300);
-        driver_->frames(1);
-    }
+    void pickWithPointer() { dragTo(*driver_, pointerAt(), {600, 300}); }
     // Through the inn to the first target: three soldiers and the start.
     void toFirstTarget() {
         toInn();
@@ -80,11 +72,7 @@ protected:
         untilSeated();
         const auto aim = aimAt(*P::cannonSeat(b())[0], P::enemies(b()));
         ASSERT_TRUE(aim.has_value());
-        const engine::Vec2 p = pointerAt();
-        driver_->down(p.x, p.y);
-        driver_->move(480, aim->height);
-        driver_->frames(aim->hold);
-        driver_->up(480, aim->height);
+        holdAndFire(*driver_, pointerAt(), *aim);
         driver_->frames(1);
     }
     // Shoots until the step moves on (a miss is shot again).

@@ -13,6 +13,7 @@
 #include "campaign/GameEnd.h"
 #include "campaign/Level_Map.h"
 #include "menu/MenuLayer.h"
+#include "support/gestures.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -58,15 +59,7 @@ protected:
     TutorialLayer& tutorial() const { return *screen<TutorialLayer>(); }
     engine::Vec2 pointer() const { return tutorial().getPointer()->getPosition(); }
     // Down on the pointer (its face), the figure dragged onto the field, up.
-    void pickThroughThePointer() {
-        const engine::Vec2 p = pointer();
-        driver_->down(p.x, p.y);
-        driver_->frames(1);
-        driver_->move(600, 300);
-        driver_->frames(1);
-        driver_->up(600, 300);
-        driver_->frames(1);
-    }
+    void pickThroughThePointer() { dragTo(*driver_, pointer(), {600, 300}); }
     // The finger goes down on the pointer, moves to the height that aims at the target, stays
     // down for the hold and lifts; until the target has fallen and the next step began.
     void shootTheTarget() {
@@ -76,11 +69,7 @@ protected:
             ASSERT_TRUE(until([&] { return P::heroSeated(b) && !P::cannonSeat(b).empty(); }));
             const auto aim = aimAt(*P::cannonSeat(b)[0], P::enemies(b));
             ASSERT_TRUE(aim.has_value());
-            const engine::Vec2 p = pointer();
-            driver_->down(p.x, p.y);
-            driver_->move(480, aim->height);
-            driver_->frames(aim->hold);
-            driver_->up(480, aim->height);
+            holdAndFire(*driver_, pointer(), *aim);
             // A hit target falls before the next appears; a miss is shot again.
             until(
                 [&] {
@@ -102,16 +91,9 @@ protected:
             return -1;
         EXPECT_TRUE(until([&] { return P::innPanel(*b) && P::innPanel(*b)->isVisible(); }));
         shot(name + "_inn");
-        for (int slot = 0; slot < 3; ++slot) {
-            const engine::Vec2 p =
-                P::innFaces(*b)[size_t(slot)]->getPosition() + engine::Vec2(20, 20);
-            driver_->down(p.x, p.y);
-            driver_->frames(1);
-            driver_->move(600, 300);
-            driver_->frames(1);
-            driver_->up(600, 300);
-            driver_->frames(1);
-        }
+        for (int slot = 0; slot < 3; ++slot)
+            dragTo(*driver_, P::innFaces(*b)[size_t(slot)]->getPosition() + engine::Vec2(20, 20),
+                   {600, 300});
         driver_->tap(850, 110);
         EXPECT_TRUE(until([&] { return P::heroSeated(*b); }));
         driver_->seconds(3);
