@@ -62,13 +62,21 @@ void UserSelect::newName(Title_Image* title) {
     textField_->setMaxLength(kMaxNameLength);
     textField_->setAnchorPoint({0.5f, 0.5f});
     textField_->setPosition(at(477, 374));
+    // The keyboard's return key presses the start button, as on the phone.
+    textField_->setReturnAction([this] {
+        if (startButton_->isVisible())
+            inputOK();
+    });
     addChild(textField_, 100);
     textField_->attachWithIME();
 
     SoundManager::sharedAudioPlayer()->stopAudio();
 }
 
-bool UserSelect::onTouchBegan(engine::Touch*, engine::Event*) {
+bool UserSelect::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    // A touch on the field gives it the keyboard back (after a message box, say).
+    if (textField_ && isTouchInside2(textField_, touch))
+        textField_->attachWithIME();
     return true;
 }
 

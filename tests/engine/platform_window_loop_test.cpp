@@ -167,8 +167,15 @@ TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     loop_->handleEvent(text);
     loop_->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
     EXPECT_EQ(field->getString(), "용사");
+    // Return runs the field's action and leaves the focus where it was, so typing goes on.
+    int returns = 0;
+    field->setReturnAction([&returns] { ++returns; });
     loop_->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
-    EXPECT_FALSE(field->isFocused());
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_KP_ENTER));
+    EXPECT_EQ(returns, 2);
+    EXPECT_TRUE(field->isFocused());
+    loop_->handleEvent(text);
+    EXPECT_EQ(field->getString(), "용사용사a");
 }
 
 TEST_F(WindowLoopTest, QuitsOnCloseAndWhenTheDirectorEnds) {

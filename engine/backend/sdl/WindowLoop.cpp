@@ -104,7 +104,9 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                     break;
                 }
                 if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                    field->detachWithIME();
+                    // The field keeps the focus; its screen decides what return does.
+                    if (!e.key.repeat)
+                        field->pressReturn();
                     break;
                 }
             }
