@@ -45,6 +45,7 @@ int gameend::addCoins(int a, int b) {
 
 engine::Scene* GameEnd::scene() {
     engine::Scene* scene = engine::Scene::create();
+    scene->setShowsSceneBelow(true);  // the frozen battle shows through the backdrop
     if (GameEnd* layer = engine::makeAutoreleased<GameEnd>()) {
         layer->setName("GameEnd");
         scene->addChild(layer);
