@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "app/Screen.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -42,7 +43,7 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer, public ResumableBattle {
+class GameLayer final : public engine::Layer, public ResumableBattle, public TouchTargets {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -135,6 +136,7 @@ public:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Centre rule; a null button or one whose reference count dropped to 0 never hits.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
+    std::vector<TouchTarget> touchTargets() const override;  // GameLayerTargets.cpp
 
     // ---- what the sprites and panels read ----
     int getMapNo() const { return mapNo; }

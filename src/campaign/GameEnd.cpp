@@ -102,6 +102,16 @@ bool GameEnd::isLive(engine::Node* button) const {
     return button && button->isVisible();
 }
 
+std::vector<TouchTarget> GameEnd::touchTargets() const {
+    std::vector<TouchTarget> out;
+    for (engine::Node* button :
+         {static_cast<engine::Node*>(mainButton), static_cast<engine::Node*>(replayButton),
+          static_cast<engine::Node*>(resumeButton), static_cast<engine::Node*>(nextButton)})
+        if (isLive(button))
+            out.push_back(cornerRuleTarget(button));
+    return out;
+}
+
 void GameEnd::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (isLive(mainButton) && isTouchInside(mainButton, touch))
         goBackMenu();

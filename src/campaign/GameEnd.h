@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Screen.h"
 #include "data/PList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
@@ -33,7 +34,7 @@ namespace gameend {
 struct Layout;
 }
 
-class GameEnd final : public engine::Layer {
+class GameEnd final : public engine::Layer, public TouchTargets {
 public:
     // Count-up ticks (0.1 s apart) at which the four pending amounts are credited.
     static constexpr int kStageRewardTick = 10;
@@ -101,6 +102,7 @@ private:
     // Corner rule of the screen pattern.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
     bool isLive(engine::Node* button) const;
+    std::vector<TouchTarget> touchTargets() const override;
     void hideBanners();
     // What the main, replay and resume buttons do first: banners, click, panel hidden.
     void leavePanel(bool popPanel);

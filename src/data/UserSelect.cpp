@@ -85,6 +85,15 @@ void UserSelect::onTouchEnded(engine::Touch* touch, engine::Event*) {
         inputOK();
 }
 
+std::vector<TouchTarget> UserSelect::touchTargets() const {
+    std::vector<TouchTarget> out;
+    if (startButton_ && startButton_->isVisible())
+        out.push_back(centreRuleTarget(startButton_));
+    if (textField_)
+        out.push_back(centreRuleTarget(textField_));
+    return out;
+}
+
 bool UserSelect::isTouchInside2(engine::Node* button, engine::Touch* touch) const {
     return isTouchInsideCentre(button, touch);
 }
