@@ -22,6 +22,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "menu/EffSound.h"
@@ -198,13 +199,28 @@ void GameEnd::buildPanel(const gameend::Layout& layout, int level) {
 }
 
 engine::Label* GameEnd::rewardLabel(const std::string& text, float size, engine::Vec2 position,
-                                    const char* name) {
+                                    engine::Size box, const char* name) {
     using namespace gameend;
     engine::Label* label = UiLabel(text, kFont, size, kRewardColour, {0.f, 0.f}, placed(position),
                                    0, this, kZLabel, true);
-    if (label)
+    if (label) {
         label->setName(name);
+        amountBoxes[label] = box;
+        showAmount(label, text);
+    }
     return label;
+}
+
+void GameEnd::showAmount(engine::Label* label, const std::string& text) {
+    if (!label)
+        return;
+    const auto box = amountBoxes.find(label);
+    if (box == amountBoxes.end()) {
+        label->setString(text);
+        return;
+    }
+    // A large balance shrinks to stay on its box.
+    engine::setFittedString(label, text, box->second);
 }
 
 void GameEnd::setItemFilewithShoe(int shoe, int light, int ice) {
@@ -229,7 +245,7 @@ void GameEnd::creditGems(UserFile& user, int upgradeItems) {
     coinTotal = user.coins();
     user.setGems(gameend::addCoins(user.gems(), upgradeItems));
     if (gemLabel)
-        gemLabel->setString(format_string("%d", user.gems()));
+        showAmount(gemLabel, format_string("%d", user.gems()));
     gameend::saveUser(user, "the gems");
 }
 
@@ -272,8 +288,7 @@ void GameEnd::flushCountUp() {
         *pending = 0;
     }
     tickCounter = 0;
-    if (coinTotalLabel)
-        coinTotalLabel->setString(format_string("%d", coinTotal));
+    showAmount(coinTotalLabel, format_string("%d", coinTotal));
     setData();
     markBossRewardPaid();
 }

@@ -8,6 +8,7 @@
 // GameEndWin.cpp the win panel, stars, boss reward, achievements and the count-up;
 // GameEndPanels.cpp the lose, pause and challenge panels and the banner position.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,9 @@ private:
     // Builds the background, the buttons and the level strip of one panel.
     void buildPanel(const gameend::Layout& layout, int level);
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
-                               const char* name);
+                               engine::Size box, const char* name);
+    // Shows an amount in its label, fitted into the box drawn for it.
+    void showAmount(engine::Label* label, const std::string& text);
     void recordStars(int map, int level, int stars);
     // The coin total starts from the saved balance; the gems are raised and saved at once.
     void creditGems(UserFile& user, int upgradeItems);
@@ -139,6 +142,7 @@ private:
     engine::Sprite* replayButton = nullptr;
     engine::Sprite* nextButton = nullptr;
     engine::Sprite* resumeButton = nullptr;
+    std::map<const engine::Label*, engine::Size> amountBoxes;  // the room of each amount
     engine::Label* rewardLabel1 = nullptr;
     engine::Label* rewardLabel2 = nullptr;
     engine::Label* rewardLabel3 = nullptr;

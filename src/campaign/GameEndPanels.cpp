@@ -9,6 +9,7 @@
 #include "campaign/GameEndLayout.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 
 engine::Vec2 GameEnd::bannerPosition() {
     const int mx = g_nMargin_x;
@@ -93,15 +94,17 @@ void GameEnd::challengeEnd(const PArray& squadRecords, int comboTotal, int stage
     scoreLabel =
         UiLabel(format_string("%d", score), kFont, kChallengeScoreFontSize, engine::Color3B::WHITE,
                 {0.f, 0.f}, placed(kChallengeScore), 0, this, kZLabel, true);
-    if (scoreLabel)
+    if (scoreLabel) {
         scoreLabel->setName("scoreLabel");
+        engine::setFittedString(scoreLabel, format_string("%d", score), kChallengeScoreBox);
+    }
     const int coinItemBonus = coinItems * kCoinsPerCoinItem;
     rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kChallengeCoinItemFontSize,
-                               kChallengeCoinItems, "rewardLabel3");
+                               kChallengeCoinItems, kChallengeCoinItemBox, "rewardLabel3");
     setVisible(true);
     coinTotalLabel = rewardLabel(format_string("%d", user.coins()), kTotalFontSize,
-                                 kChallengeCoinTotal, "coinTotalLabel");
-    gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
+                                 kChallengeCoinTotal, kChallengeTotalBox, "coinTotalLabel");
+    gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, kChallengeTotalBox, "gemLabel");
 
     // 9. Coins start from the saved balance; gems are credited and saved at once.
     creditGems(user, upgradeItems);

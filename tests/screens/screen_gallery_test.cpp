@@ -125,11 +125,10 @@ TEST_F(Gallery, TheBattleAtRestAndAimingWithALongKoreanName) {
     } aims[] = {
         {420, 60, "battle_aiming"}, {8, 100, "battle_aiming_low"}, {636, 30, "battle_aiming_high"}};
     for (const auto& aim : aims) {
-        driver_->down(600, aim.y);
+        driver_->down(400, aim.y);  // clear of every button
         driver_->frames(aim.frames);
         shoot(aim.name);
-        // Lifted on the margin's left edge the touch still fires; the next hero needs time.
-        driver_->up(600, aim.y);
+        driver_->up(400, aim.y);  // fires; then the next hero jumps in
         for (int i = 0; i < 400 && !P::seated(*battle_); ++i)
             driver_->frames(1);
     }
