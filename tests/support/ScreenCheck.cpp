@@ -43,6 +43,8 @@ constexpr double kOffPictureAllowed = 0.03;
 constexpr double kShownNeeded = 0.75;
 // The share of a text's pixels that must stand out: the rest may be rims and accents.
 constexpr double kContrastQuantile = 0.2;
+// A text smaller than this (canvas units) is not there to be read yet.
+constexpr float kSmallestText = 8.f;
 
 int& pauseDepth() {
     static int depth = 0;
@@ -230,15 +232,16 @@ int spriteAlpha(const Placed& p, Vec2 canvasPoint) {
 }
 
 TTF_Font* outlineFont(const std::string& file) {
-    static std::map<std::string, TTF_Font*> fonts;  // never closed: a few per run
+    // Never closed: a few per run, kept for the whole run like the labels' own.
+    static auto* fonts = new std::map<std::string, TTF_Font*>();
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(file);
-    auto it = fonts.find(path);
-    if (it != fonts.end())
+    auto it = fonts->find(path);
+    if (it != fonts->end())
         return it->second;
     if (TTF_WasInit() == 0)
         TTF_Init();
     TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), 16);
-    fonts[path] = font;
+    (*fonts)[path] = font;
     return font;
 }
 
@@ -376,6 +379,8 @@ private:
         const int y1 = std::min(kHeight - 1, int(std::ceil(kHeight - box.minY())));
         if (x0 > x1 || y0 > y1)
             return;  // entirely off the canvas: not shown (a world scrolled away)
+        if (box.size.height < kSmallestText || box.size.width < kSmallestText)
+            return;  // growing in from nothing (the first frames of an animation)
         struct Pixel {
             int x, y;
         };
