@@ -142,10 +142,11 @@ TEST(CommandLine, UsageAndTheReadmeNameEveryFlag) {
             table += line + "\n";
     for (const std::string& flag : flags) {
         EXPECT_NE(usage.find(flag + " "), std::string::npos) << flag << " missing from --help";
-        EXPECT_NE(table.find("`" + flag), std::string::npos) << flag << " missing from the README";
+        EXPECT_TRUE(std::regex_search(table, std::regex(flag + "[^a-z-]")))
+            << flag << " missing from the README";
     }
     // And the other way round: the README lists no flag the program does not take.
-    const std::regex listed("`(--[a-z-]+)");
+    const std::regex listed("(--[a-z-]+)");
     for (auto it = std::sregex_iterator(table.begin(), table.end(), listed);
          it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(flags.count((*it)[1])) << (*it)[1] << " is in the README but not taken";
