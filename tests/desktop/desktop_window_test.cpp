@@ -36,7 +36,7 @@ bool onPath(const std::string& tool) {
 
 // Starts `args` with extra environment entries; its standard output and error go to `log`.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& log) {
+            const std::string& log, int fd3 = -1) {
     std::vector<std::string> environment = env;
     for (char** e = environ; *e; ++e)
         environment.emplace_back(*e);
@@ -51,6 +51,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (fd3 >= 0)
+        posix_spawn_file_actions_adddup2(&files, fd3, 3);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
@@ -94,23 +96,23 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "fb");
-        // A display nobody uses; the server writes its screen into fb/Xvfb_screen0.
-        for (int n = 91; n < 160 && xvfb_ <= 0; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                           "-fbdir", (dir_ / "fb").string()},
-                          {}, (dir_ / "xvfb.log").string());
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                    break;
-                std::this_thread::sleep_for(50ms);
-            }
-            int status = 0;
-            if (xvfb_ > 0 && waitpid(xvfb_, &status, WNOHANG) != 0)
-                xvfb_ = -1;  // lost the race for that display: the next one
-        }
+        // The server picks a free display itself and tells its number through a pipe, so
+        // tests running side by side never share one; it writes its screen into the file
+        // fb/Xvfb_screen0.
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                       "-fbdir", (dir_ / "fb").string()},
+                      {}, (dir_ / "xvfb.log").string(), pipeEnds[1]);
+        close(pipeEnds[1]);
+        std::string number;
+        char c;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        display_ = ":" + number;
+        if (number.empty())
+            stop(xvfb_);
         ASSERT_GT(xvfb_, 0) << "no X server could be started";
     }
     void TearDown() override {
@@ -241,9 +243,14 @@ TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
     std::this_thread::sleep_for(300ms);
     EXPECT_GE(covered, 10000) << "the other window should cover the game";
     stop(other);
-    std::this_thread::sleep_for(800ms);
-    const auto after = screen(0, 0, 960, 640);
-    EXPECT_LT(differing(before, after), 50) << "the uncovered window shows stale pixels";
+    int stale = 0;
+    for (int i = 0; i < 100; ++i) {  // up to five seconds on a busy machine
+        std::this_thread::sleep_for(50ms);
+        stale = differing(before, screen(0, 0, 960, 640));
+        if (stale < 50)
+            break;
+    }
+    EXPECT_LT(stale, 50) << "the uncovered window shows stale pixels";
 }
 
 TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
