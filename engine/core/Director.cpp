@@ -155,6 +155,22 @@ void Director::drawFrame(Renderer& renderer) {
     Scene* scene = getRunningScene();
     if (!scene)
         return;
+    // The scenes that show through, bottom first, then the running scene on top.
+    size_t top = 0;
+    while (top < stack_.size() && stack_[top] != scene)
+        ++top;
+    if (top == stack_.size()) {
+        drawScene(scene, renderer);
+        return;
+    }
+    size_t bottom = top;
+    while (bottom > 0 && stack_[bottom]->showsSceneBelow())
+        --bottom;
+    for (size_t i = bottom; i <= top; ++i)
+        drawScene(stack_[i], renderer);
+}
+
+void Director::drawScene(Scene* scene, Renderer& renderer) {
     scene->visit(renderer, AffineTransform::identity(), 255);
     std::vector<TopmostNode> topmost;
     collectTopmost(scene, AffineTransform::identity(), 255, topmost);

@@ -80,7 +80,8 @@ std::string usageText() {
            "  --seed N             seed of the random numbers\n"
            "  --date YYYY-MM-DD    the local date the game sees\n"
            "  --stage M_L          open the battle of map M, level L at once\n"
-           "  --analytics-log FILE write the analytics calls to FILE\n";
+           "  --analytics-log FILE write the analytics calls to FILE\n"
+           "  --demo               open the factory demo screen instead of the game\n";
 }
 
 namespace {
