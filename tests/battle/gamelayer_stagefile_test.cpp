@@ -15,7 +15,7 @@ TEST_F(StageRefusalTest, BrokenOrMissingFilesReturnToTheOpener) {
         const char* fault;
     };
     const Case cases[] = {
-        {"13_1", "", "", "level13.plist: stage file not found"},
+        {"16_1", "", "", "level16.plist: stage file not found"},
         {"14_1", "level14.plist", record(5, "1_1", 1, "1_1,2,20,10"),
          "level14.plist: record 1: enemyCount 5 does not match the 2"},
         {"14_1", "level14.plist", record(2, "1_1", 1, "1_1;2;20;10"),
