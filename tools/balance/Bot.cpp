@@ -21,9 +21,10 @@ namespace {
 constexpr int kHorizon = 420;
 // The hit box is shrunk by this much so that a frame's rounding never turns a hit to a miss.
 constexpr float kMargin = 3.f;
-// An enemy is hit at the battle's check of the frame in which the hero has made its m-th step,
-// after the enemy's hold-plus-m moves (the battle's tick runs before the hero's own step).
-constexpr int kEnemyLead = 0;
+// The battle's tick (hit tests, then enemy moves) runs before a flying hero's own step each
+// frame, so the hero's m-th position meets the enemy after hold + m of its moves: one more
+// than the frames counted from the hero's launch.
+constexpr int kEnemyLead = 1;
 // A teleporter flies 60 to 258 units after landing before it jumps again (60 to 158 after
 // entering at x 1000); the bot weighs a hit by the chance it has not jumped yet.
 constexpr float kTeleportSafe = 60.f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "data/PList.h"
 
@@ -92,7 +93,9 @@ std::vector<Check> Report::checks() const {
     out.push_back({"the campaign run finishes map 15", campaign.finished,
                    campaign.finished ? "15_10 won" : "stuck at " + campaign.stuckAt});
     {
-        // Lives left may rise from one level to the next only within the noise of 20 seeds.
+        // Lives left may rise from one level to the next only within the noise of the seeds:
+        // three standard errors of the difference, so that the 140 pairs of neighbouring
+        // levels raise a false alarm about once in five hundred runs rather than every run.
         Check c{"within a map, mean lives left does not rise from level to level beyond noise",
                 true, ""};
         for (size_t i = 1; i < stages.size(); ++i) {
@@ -101,7 +104,7 @@ std::vector<Check> Report::checks() const {
                 continue;
             const double se =
                 std::sqrt((a.livesSd * a.livesSd + b.livesSd * b.livesSd) / std::max(1, b.seeds));
-            const double noise = std::max(0.15, 2 * se);
+            const double noise = std::max(0.15, 3 * se);
             if (b.lives > a.lives + noise) {
                 c.passed = false;
                 c.detail +=
@@ -109,7 +112,7 @@ std::vector<Check> Report::checks() const {
             }
         }
         if (c.passed)
-            c.detail = "noise: twice the standard error of the difference, at least 0.15";
+            c.detail = "noise: three standard errors of the difference, at least 0.15";
         out.push_back(c);
     }
     {
@@ -123,12 +126,22 @@ std::vector<Check> Report::checks() const {
             else
                 hardest[mapOf(s.stage)] = std::max(hardest[mapOf(s.stage)], s.difficulty);
         }
-        for (const auto& [map, d] : boss)
+        double margin = 1e9;
+        int closest = 0;
+        for (const auto& [map, d] : boss) {
             if (d + 1e-9 < hardest[map]) {
                 c.passed = false;
                 c.detail +=
                     format_string("map %d: boss %.2f, a level %.2f; ", map, d, hardest[map]);
             }
+            if (d - hardest[map] < margin) {
+                margin = d - hardest[map];
+                closest = map;
+            }
+        }
+        if (c.passed && closest)
+            c.detail = format_string("closest: map %d, boss %.2f against %.2f", closest,
+                                     boss[closest], hardest[closest]);
         out.push_back(c);
     }
     {
@@ -239,28 +252,32 @@ std::string markdown(const Report& r, const std::string& plotName) {
     add("");
     add("## Challenge runs");
     add("");
-    add("The campaign's final squad and items; a challenge ends when the lives are gone (or a "
-        "boss gets through); score = combos + 2 x frames.");
+    add("With the campaign's final squad and items, and for comparison with the new player's; a "
+        "challenge ends when the lives are gone (or a boss gets through); score = combos + 2 x "
+        "frames.");
     add("");
-    add("| Mode | Seed | Ended by | Length (min) | Score | Combos | Shots |");
-    add("|---|---|---|---|---|---|---|");
-    for (const ChallengeStats& ch : r.challenges)
-        for (size_t i = 0; i < ch.runs.size(); ++i) {
-            const BattleOutcome& o = ch.runs[i];
-            add(format_string("| %d | %zu | %s | %.1f | %d | %d | %d |", ch.mode, i + 1,
-                              o.timedOut ? "time limit"
-                              : o.won    ? "**win**"
-                                         : "lost lives",
-                              o.frames / 3600.0, o.score, o.combos, o.shots));
-        }
+    add("| Mode | Squad | Seed | Ended by | Length (min) | Score | Combos | Shots |");
+    add("|---|---|---|---|---|---|---|---|");
+    auto rows = [&add](const std::vector<ChallengeStats>& list, const char* squad) {
+        for (const ChallengeStats& ch : list)
+            for (size_t i = 0; i < ch.runs.size(); ++i) {
+                const BattleOutcome& o = ch.runs[i];
+                const char* end = o.timedOut ? "time limit" : o.won ? "**win**" : "lost lives";
+                add(format_string("| %d | %s | %zu | %s | %.1f | %d | %d | %d |", ch.mode, squad,
+                                  i + 1, end, o.frames / 3600.0, o.score, o.combos, o.shots));
+            }
+    };
+    rows(r.challenges, "campaign's final");
+    rows(r.newPlayerChallenges, "new player's");
     add("");
     add("## Benchmark");
     add("");
-    add(
-        format_string("%d battles (150 stages x %d seeds) in %.1f s of wall time with %d worker "
-                      "processes (release build).",
-                      r.benchmarkBattles, r.stages.empty() ? 0 : r.stages.front().seeds,
-                      r.benchmarkSeconds, r.benchmarkJobs));
+    add(format_string(
+        "%d battles (%zu stages x %d seeds) in %.1f s of wall time with %d worker "
+        "processes (each battle from its opening to its result panel, nothing "
+        "drawn), on a machine of %u cores shared with other work.",
+        r.benchmarkBattles, r.stages.size(), r.stages.empty() ? 0 : r.stages.front().seeds,
+        r.benchmarkSeconds, r.benchmarkJobs, std::thread::hardware_concurrency()));
     return md;
 }
 

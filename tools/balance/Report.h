@@ -40,8 +40,9 @@ struct Report {
     std::vector<StageStats> stages;  // campaign order
     StageStats careless11;
     CampaignRun campaign;
-    std::vector<ChallengeStats> challenges;
-    double benchmarkSeconds = 0;  // the 150 x seeds battles
+    std::vector<ChallengeStats> challenges;           // with the campaign's final files
+    std::vector<ChallengeStats> newPlayerChallenges;  // with the new player's
+    double benchmarkSeconds = 0;                      // the 150 x seeds battles
     int benchmarkJobs = 0;
     int benchmarkBattles = 0;
     std::vector<Check> checks() const;

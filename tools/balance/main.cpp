@@ -196,6 +196,8 @@ int writeReport(const Options& o) {
         for (int seed = 1; seed <= challengeSeeds; ++seed)
             extra.push_back(
                 {"0_" + std::to_string(mode), uint64_t(seed), 1, BotKind::Careful, 60 * 60 * 20});
+    for (int mode = 1; mode <= 4; ++mode)
+        extra.push_back({"0_" + std::to_string(mode), 1, 0, BotKind::Careful, 60 * 60 * 20});
     const std::vector<BattleOutcome> extraOut = runTasks(extra, more, o.jobs, o.stageDir);
     report.careless11 = statsOf(
         "1_1", std::vector<BattleOutcome>(extraOut.begin(), extraOut.begin() + carelessSeeds));
@@ -205,9 +207,16 @@ int writeReport(const Options& o) {
         for (int seed = 0; seed < challengeSeeds; ++seed)
             ch.runs.push_back(extraOut[size_t(carelessSeeds + (mode - 1) * challengeSeeds + seed)]);
         report.challenges.push_back(ch);
+        ChallengeStats fresh;
+        fresh.mode = mode;
+        fresh.runs.push_back(extraOut[size_t(carelessSeeds + 4 * challengeSeeds + mode - 1)]);
+        report.newPlayerChallenges.push_back(fresh);
     }
 
     const std::filesystem::path doc = o.report;
+    std::error_code ec;
+    if (doc.has_parent_path())
+        std::filesystem::create_directories(doc.parent_path(), ec);
     const std::string plotName = doc.stem().string() + "_difficulty.png";
     {
         Arena arena(o.stageDir);
