@@ -35,7 +35,7 @@ public:
 
     int shots() const { return shots_; }
     int magicUsed(int number) const { return magicUsed_[number]; }
-    // Microseconds spent choosing shots (the benchmark reports it apart from the battle).
+    // Seconds spent choosing shots (apart from the battle's own time).
     double thinkingSeconds() const { return thinking_; }
 
     // One enemy as the bot foresees it: where it is after t more enemy moves, and whether a

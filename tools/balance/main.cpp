@@ -177,6 +177,15 @@ int writeReport(const Options& o) {
     report.benchmarkSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.benchmarkJobs = o.jobs;
+    // A worker that died leaves its battles unplayed: say so rather than count them as lost.
+    size_t unplayed = 0;
+    for (const BattleOutcome& r : outcomes)
+        unplayed += !r.played;
+    if (unplayed > 0) {
+        std::fprintf(stderr, "balance: %zu of %zu battles were not played\n", unplayed,
+                     outcomes.size());
+        return 1;
+    }
     report.benchmarkBattles = int(tasks.size());
     for (size_t i = 0; i < stageCount; ++i) {
         std::vector<BattleOutcome> mine(outcomes.begin() + long(i) * seeds,
