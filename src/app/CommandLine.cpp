@@ -48,6 +48,18 @@ bool isStageText(const std::string& s) {
     return parseInt(s.substr(0, u), 0, 999, a) && parseInt(s.substr(u + 1), 0, 999, b);
 }
 
+// "http://" or "https://", a host, and no blanks or control characters that could split the
+// request line.
+bool isServiceUrl(const std::string& s) {
+    const size_t scheme = s.rfind("http://", 0) == 0 ? 7 : s.rfind("https://", 0) == 0 ? 8 : 0;
+    if (scheme == 0 || s.size() <= scheme || s[scheme] == '/' || s.size() > 2000)
+        return false;
+    for (unsigned char c : s)
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string languageFromLocale(const char* locale) {
@@ -76,7 +88,9 @@ std::string usageText() {
            "  --seed N             seed of the random numbers\n"
            "  --date YYYY-MM-DD    the local date the game sees\n"
            "  --stage M_L          open the battle of map M, level L at once\n"
-           "  --analytics-log FILE write the analytics calls to FILE\n";
+           "  --analytics-log FILE write the analytics calls to FILE\n"
+           "  --ranking-url URL    base address of the ranking service (default: the\n"
+           "                       vardelune-rankd of this machine, on its default port)\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* langEnv) {
@@ -127,6 +141,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* l
              : flag == "--assets" ? cl.assets
              : flag == "--script" ? cl.script
                                   : cl.analyticsLog) = v;
+        } else if (flag == "--ranking-url") {
+            if (!value(v))
+                return fail("--ranking-url needs a URL");
+            if (!isServiceUrl(v))
+                return fail("--ranking-url needs an http:// or https:// address, got '" + v + "'");
+            cl.rankingUrl = v;
         } else if (flag == "--lang") {
             if (!value(v) || v.empty())
                 return fail("--lang needs a language code");

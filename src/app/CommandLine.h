@@ -24,7 +24,8 @@ struct CommandLine {
     std::optional<engine::LocalDate> date;
     std::string stage;
     std::string analyticsLog;
-    bool demo = false;  // the factory demo screen instead of the game
+    std::string rankingUrl;  // base address of the ranking service; empty = the local one
+    bool demo = false;       // the factory demo screen instead of the game
 };
 
 // `args` excludes the program name. `langEnv` is the value of LANG (may be null).
