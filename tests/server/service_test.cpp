@@ -76,11 +76,20 @@ protected:
             n += store_->playerCount(m);
         return n;
     }
-    std::vector<std::string> logLines() {
+    // The log line is written once the answer has gone out, so it may trail the answer a
+    // little: waits (a while) for `count` lines.
+    std::vector<std::string> logLines(size_t count) {
         std::vector<std::string> lines;
-        std::istringstream in(rankd_test::readWhole(tmp_ / "requests.log"));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            lines.clear();
+            std::istringstream in(rankd_test::readWhole(tmp_ / "requests.log"));
+            for (std::string l; std::getline(in, l);)
+                lines.push_back(l);
+            if (lines.size() >= count)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < deadline);
         return lines;
     }
 
@@ -289,7 +298,7 @@ TEST_F(ServiceTest, WritesOneLogLinePerRequestWithoutPlayerNames) {
     client_->Get(kNormal);
     post("/nowhere", "null");
     post(kNormal, std::string(5000, 'x'));
-    const auto lines = logLines();
+    const auto lines = logLines(6);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_NE(lines[0].find(" 127.0.0.1 POST /Vardelune_normal.php 200 "), std::string::npos);
     EXPECT_NE(lines[0].find("view mode=1"), std::string::npos);
