@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 
 #include "server/ConnectionPool.h"
 #include "server/Store.h"
@@ -146,6 +147,9 @@ public:
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
+        // One writer at a time inside the process: SQLite allows no more, and writers that
+        // queue here wake at once instead of sleeping in SQLite's busy handler.
+        std::lock_guard<std::mutex> writing(writer_);
         auto c = pool_.borrow();
         // Taken for writing at once, so two submissions never deadlock upgrading a read.
         c->exec("BEGIN IMMEDIATE");
@@ -247,6 +251,7 @@ private:
     }
 
     ConnectionPool<Connection> pool_;
+    std::mutex writer_;
 };
 
 }  // namespace
