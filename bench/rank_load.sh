@@ -6,6 +6,7 @@
 #   bench/rank_load.sh                 # both backends, 10 s per run
 #   DURATION=5s bench/rank_load.sh sqlite
 #   bench/rank_load.sh --smoke         # a one-second run of each, as a quick check
+#   KEEP=1 bench/rank_load.sh          # keep the work folder (logs, databases) afterwards
 #
 # Bounded: every wrk run lasts DURATION (default 10s) on a fixed number of connections (and is
 # stopped 30 s later should it hang), every wait for a server gives up after 30 s. It builds an optimised service of its own in
