@@ -9,8 +9,9 @@
 #   KEEP=1 bench/rank_load.sh          # keep the work folder (logs, databases) afterwards
 #
 # Bounded: every wrk run lasts DURATION (default 10s) on a fixed number of connections (and is
-# stopped 30 s later should it hang), every wait for a server gives up after 30 s. It builds an optimised service of its own in
-# build/rankd-release (the service needs nothing of the game). Not part of scripts/test.
+# stopped 30 s later should it hang), every wait for a server gives up after 30 s. It builds
+# an optimised service of its own in build/rankd-release (the service needs nothing of the
+# game). Not part of scripts/test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
