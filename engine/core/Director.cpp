@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -106,6 +107,9 @@ void Director::applyPendingSceneChange() {
 // ---- time ----
 
 void Director::stepFrame() {
+    // HTTP answers arrive between frames, like touches (the same as the script's `await`
+    // handing them over), so a screen never sees an answer in the middle of a frame.
+    HttpClient::getInstance()->deliverAnswers();
     applyPendingSceneChange();
     if (!paused_) {
         const auto dt = static_cast<float>(animationInterval_);

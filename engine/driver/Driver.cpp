@@ -16,6 +16,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
@@ -220,6 +221,17 @@ void Driver::background() {
 void Driver::foreground() {
     if (Application* app = app_ ? app_ : Application::getInstance())
         app->applicationWillEnterForeground();
+}
+
+void Driver::await() {
+    HttpClient* http = HttpClient::getInstance();
+    // A callback may send the next request; that one is awaited too, up to a sane depth.
+    for (int round = 0; round < 16; ++round) {
+        http->waitUntilIdle();
+        http->deliverAnswers();
+        if (http->pendingCount() == 0)
+            return;
+    }
 }
 
 void Driver::drawFrame() {

@@ -72,6 +72,10 @@ public:
     void type(const std::string& utf8);
     void background();  // the application's entered-background hook
     void foreground();  // the application's will-enter-foreground hook
+    // Waits in real time until every HTTP request sent so far has its answer or has timed
+    // out, and hands the answers to the game now, between frames. No frame passes, so a script
+    // against a real service sees its answers on a known frame.
+    void await();
 
     // Draws the current frame offscreen and writes a 960x640 PNG; false on failure.
     bool screenshot(const std::string& pngPath);

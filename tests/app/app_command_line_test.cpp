@@ -139,12 +139,17 @@ TEST(CommandLine, UsageAndTheReadmeNameEveryFlag) {
     ASSERT_GE(flags.size(), 14u);
     EXPECT_TRUE(flags.count("--demo"));
     const std::string usage = usageText();
-    // The README's table of flags: its rows start with "| `--".
+    // The README's table of the game's flags: the rows starting with "| `--" of its "## Flags"
+    // section (the ranking service has a table of its own).
     std::string table;
     std::istringstream readme(readSource("README.md"));
-    for (std::string line; std::getline(readme, line);)
-        if (line.rfind("| `--", 0) == 0)
+    bool inFlags = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0)
+            inFlags = line == "## Flags";
+        else if (inFlags && line.rfind("| `--", 0) == 0)
             table += line + "\n";
+    }
     for (const std::string& flag : flags) {
         EXPECT_NE(usage.find(flag + " "), std::string::npos) << flag << " missing from --help";
         EXPECT_TRUE(std::regex_search(table, std::regex(flag + "[^a-z-]")))
