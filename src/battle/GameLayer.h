@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "app/Screen.h"
 #include "battle/BattleHost.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
@@ -46,7 +47,10 @@ extern GameLayer* g_pGameLayer;
 
 // The tutorial battle (TutorialLayer) derives from the battle screen: it shares every step and
 // overrides only the hooks where the tutorial differs.
-class GameLayer : public engine::Layer, public ResumableBattle, public BattleHost {
+class GameLayer : public engine::Layer,
+                  public ResumableBattle,
+                  public BattleHost,
+                  public TouchTargets {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -226,6 +230,7 @@ protected:
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Centre rule; a null button or one whose reference count dropped to 0 never hits.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
+    std::vector<TouchTarget> touchTargets() const override;  // GameLayerTargets.cpp
 
     // Fields in the order of the battle's data model.
     engine::Sprite* backdrop = nullptr;

@@ -368,6 +368,11 @@ void TutorialLayer::buildEndScreen() {
     endStartButton =
         battle::sprite("tut_startBtn-hd.png", mid, kEndStartButton, this, kGuideZ, true);
     hideGauge();
+    // The counts under the end picture are hidden with it; a retry shows them again.
+    for (engine::Node* n : std::initializer_list<engine::Node*>{remainingLabel, shoeCountLabel,
+                                                                lightCountLabel, iceCountLabel})
+        if (n)
+            n->setVisible(false);
 }
 
 void TutorialLayer::hideGauge() {

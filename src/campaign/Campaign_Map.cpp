@@ -226,6 +226,10 @@ void Campaign_Map::goGame() {
     if (empty == SoldierFile::kSlots) {
         noSoldier_->setVisible(true);
         noSoldierOk_->setVisible(true);
+        // The notice stands alone on the map's background: nothing of the page shows half
+        // covered behind it, and it only goes with the screen.
+        if (Level_Map* page = shownPage())
+            page->setVisible(false);
         return;
     }
     // 2.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The tutorial's last target stands above and behind the cannon: the finger goes to the top.
+constexpr int kLeaningBack = 636;
+
 class TutorialTest : public BattleTest {
 protected:
     void SetUp() override {
@@ -70,7 +73,7 @@ protected:
     // the height that aims the cannon, stays down for the hold, and lifts.
     void shootTarget() {
         untilSeated();
-        const auto aim = aimAt(*P::cannonSeat(b())[0], P::enemies(b()));
+        const auto aim = aimAt(*P::cannonSeat(b())[0], P::enemies(b()), kLeaningBack);
         ASSERT_TRUE(aim.has_value());
         holdAndFire(*driver_, pointerAt(), *aim);
         driver_->frames(1);

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The tutorial's last target stands above and behind the cannon: the finger goes to the top.
+constexpr int kLeaningBack = 636;
+
 class CampaignLoop : public ScreenTest {
 protected:
     void SetUp() override {
@@ -67,7 +70,7 @@ protected:
         const int step = tutorial().getStep();
         for (int shot = 0; shot < 6 && tutorial().getStep() == step; ++shot) {
             ASSERT_TRUE(until([&] { return P::heroSeated(b) && !P::cannonSeat(b).empty(); }));
-            const auto aim = aimAt(*P::cannonSeat(b)[0], P::enemies(b));
+            const auto aim = aimAt(*P::cannonSeat(b)[0], P::enemies(b), kLeaningBack);
             ASSERT_TRUE(aim.has_value());
             holdAndFire(*driver_, pointer(), *aim);
             // A hit target falls before the next appears; a miss is shot again.

@@ -14,9 +14,11 @@ struct Aim {
     int hold;      // ticks the finger stays down
 };
 
-// `enemies`: a range of (smart) pointers to EnemySprite.
+// `enemies`: a range of (smart) pointers to EnemySprite. The finger heights tried run from
+// `highest` (540 aims straight up; up to 640 the cannon leans back, which reaches a target
+// above and behind its mouth, as the tutorial's last) down to 0.
 template <class Enemies>
-std::optional<Aim> aimAt(const HeroSprite& hero, const Enemies& enemies) {
+std::optional<Aim> aimAt(const HeroSprite& hero, const Enemies& enemies, int highest = 540) {
     const float inset = float(hero.getLength());
     for (const auto& e : enemies) {
         if (e->getState() != "live" || e->getLook() != "normal")
@@ -26,9 +28,7 @@ std::optional<Aim> aimAt(const HeroSprite& hero, const Enemies& enemies) {
         if (box <= 0)
             continue;
         const float pace = float(e->getSpeed()) * 0.02f;
-        // From the steepest backwards shot (finger at the top) to the flattest: a target above
-        // and behind the cannon's mouth is reached by leaning back.
-        for (int a = 636; a >= 0; a -= 6) {
+        for (int a = highest; a >= 0; a -= 6) {
             const float c = float(-(a / 6));
             const float rho = c + 90;
             const float rad = -c * float(M_PI) / 180.f;

@@ -68,10 +68,15 @@ void addCampaign(Catalog& c) {
     const char* names[3] = {"campain_completeBtn-hd.png", "campain_currentBtn-hd.png",
                             "campain_lockBtn-hd.png"};
     for (int i = 0; i < 3; ++i) {
-        c.picture(d, names[i], 106, 106, [i, point](cairo_t* cr, const Art&) {
+        // The circle fills the point's 106 x 106 square. The level number stands right of the
+        // middle and above it (by 62 to 74 units, and 64 up): a plate across the circle carries
+        // it, reaching a little past the circle for the wide "10".
+        c.picture(d, names[i], 114, 106, [i, point](cairo_t* cr, const Art&) {
             ellipse(cr, 53, 53, 48, 48);
             fillInked(cr, lighten(hex(point[i]), 0.3), darken(hex(point[i]), 0.2), 5, 101, 5);
             gloss(cr, 10, 8, 86, 86, 43);
+            roundRect(cr, 24, 18, 88, 46, 16);
+            fillInked(cr, darken(hex(point[i]), 0.25), darken(hex(point[i]), 0.45), 18, 64, 3);
             if (i == 2) {
                 // Low in the circle: the level number covers its upper half.
                 roundRect(cr, 38, 64, 30, 24, 5);

@@ -37,13 +37,14 @@ void addTitleAndTutorial(Catalog& c) {
         cairo_restore(cr);
         cairo_pattern_destroy(window);
     });
-    c.picture(t, "title_text1-hd.png", 560, 140, [](cairo_t* cr, const Art& art) {
+    // The title waits at (-200, 0) before it flies: at most 400 wide, none of it shows then.
+    c.picture(t, "title_text1-hd.png", 400, 140, [](cairo_t* cr, const Art& art) {
         TextStyle s;
         s.outlineWidth = 7;
         s.top = hex(0xfff080);
         s.bottom = hex(0xf06020);
         s.shadow = true;
-        text(cr, art.serif(), 100, "VARDELUNE", 280, 70, s, 540);
+        text(cr, art.serif(), 100, "VARDELUNE", 200, 70, s, 380);
     });
     c.picture(t, "title_text2-hd.png", 440, 90, [](cairo_t* cr, const Art& art) {
         roundRect(cr, 10, 10, 420, 70, 24);
@@ -87,10 +88,12 @@ void addTitleAndTutorial(Catalog& c) {
             fillInked(cr, hex(0xfff8a0), hex(0xffb020), y - 18, y + 18, 3);
         }
     });
-    c.picture(d, "tut_hand-hd.png", 90, 110, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 34, 4, 20, 60, 10);
+    // The finger rises from the hand's left: placed under the pointer on the inn's first face,
+    // the hand leaves the face's numbers to its right uncovered.
+    c.picture(d, "tut_hand-hd.png", 70, 110, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 10, 4, 20, 60, 10);
         fillFlat(cr, hex(0xffe0c0), 3);
-        roundRect(cr, 14, 44, 62, 60, 20);
+        roundRect(cr, 4, 44, 62, 60, 20);
         fillInked(cr, hex(0xfff0e0), hex(0xf0c8a0), 44, 104, 3);
     });
     // room: the bubbles of the shooting steps stand at the bottom right, where the hand points
