@@ -425,6 +425,15 @@ void TutorialLayer::endTutorial() {
 
 // ---- screen ----
 
+// Only the pointer answers, and on the end screen its two buttons.
+std::vector<TouchTarget> TutorialLayer::touchTargets() const {
+    std::vector<TouchTarget> out;
+    for (const engine::Sprite* s : {pointer, retryButton, endStartButton})
+        if (s && s->isVisible())
+            out.push_back(centreRuleTarget(s));
+    return out;
+}
+
 void TutorialLayer::onEnter() {
     // Not the battle's: the tutorial is no current battle to resume and has no pause.
     engine::Layer::onEnter();

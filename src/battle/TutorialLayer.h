@@ -26,6 +26,7 @@ public:
     const char* className() const override { return "TutorialLayer"; }
     void onEnter() override;
     void onExit() override;
+    std::vector<TouchTarget> touchTargets() const override;
 
     // Set-up; the stage text is the first campaign battle's, "1_1".
     bool initWihtLevel(const std::string& stage);

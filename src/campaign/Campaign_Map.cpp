@@ -299,6 +299,37 @@ bool Campaign_Map::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
+std::vector<TouchTarget> Campaign_Map::touchTargets() const {
+    if (noSoldierOk_->isVisible())
+        return {cornerRuleTarget(noSoldierOk_)};
+    std::vector<TouchTarget> out{cornerRuleTarget(mainButton_)};
+    for (const engine::Sprite* b : {prevButton_, nextButton_, startButton_})
+        if (b->isVisible())
+            out.push_back(cornerRuleTarget(b));
+    // The points that start a level: up to the current one, on an open page. The squares of
+    // points 4 and 9 overlap by 6 units, where point 4, tested first, answers: point 9 is
+    // listed without that band.
+    const Level_Map* page = shownPage();
+    if (!page || pagePlayable_ != 1)
+        return out;
+    std::vector<engine::Rect> squares;
+    for (int n = 1; n <= Level_Map::kLevels; ++n) {
+        const engine::Vec2 corner = Level_Map::pointPosition(n - 1);
+        engine::Rect square{corner.x, corner.y, Level_Map::kPointSize, Level_Map::kPointSize};
+        for (const engine::Rect& earlier : squares) {
+            const bool acrossX = earlier.origin.x < square.origin.x + square.size.width &&
+                                 square.origin.x < earlier.origin.x + earlier.size.width;
+            const float top = square.origin.y + square.size.height;
+            if (acrossX && earlier.origin.y > square.origin.y && earlier.origin.y < top)
+                square.size.height = earlier.origin.y - square.origin.y;
+        }
+        squares.push_back(square);
+        if (n <= currentLevel_)
+            out.push_back({page->getChildByName(format_string("point%d", n)), square});
+    }
+    return out;
+}
+
 void Campaign_Map::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key == engine::KeyCode::BACK && !leaving_)
         goBack();

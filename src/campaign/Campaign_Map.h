@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Screen.h"
 #include "campaign/Level_Map.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
@@ -19,7 +20,7 @@ enum class KeyCode : int;
 
 class CoinSprite;
 
-class Campaign_Map final : public engine::Layer {
+class Campaign_Map final : public engine::Layer, public TouchTargets {
 public:
     static constexpr int kMaps = 15;
     static constexpr float kSlideSeconds = 0.3f;
@@ -28,6 +29,7 @@ public:
     bool init() override;
     void onExit() override;
     const char* className() const override { return "Campaign_Map"; }
+    std::vector<TouchTarget> touchTargets() const override;
 
     // The first page, for `map`, in slot A.
     void makeMap(int map);

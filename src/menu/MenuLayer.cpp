@@ -166,6 +166,14 @@ void MenuLayer::tickRateBtn(float) {
     rateBadge_->setVisible(!before);
 }
 
+std::vector<TouchTarget> MenuLayer::touchTargets() const {
+    std::vector<TouchTarget> out;
+    for (const char* name : {"options", "guide", "info", "campaign", "challenge", "shop", "quest"})
+        if (const engine::Sprite* b = button(name); b && b->isVisible())
+            out.push_back(centreRuleTarget(b));
+    return out;
+}
+
 engine::Sprite* MenuLayer::button(const char* name) const {
     return dynamic_cast<engine::Sprite*>(getChildByName(name));
 }

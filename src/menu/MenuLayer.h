@@ -3,6 +3,7 @@
 // and seven buttons, runs the quest check that picks the quest button's animation, and may ask
 // the player once per run for a store review.
 
+#include "app/Screen.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ extern int g_nEnterRateBtn;
 // True once the review prompt was shown in this run.
 extern bool g_bShowRateMsg;
 
-class MenuLayer final : public engine::Layer {
+class MenuLayer final : public engine::Layer, public TouchTargets {
 public:
     static constexpr int kQuestFrames = 17;
     static constexpr float kQuestFrameDelay = 0.04f;
@@ -30,6 +31,7 @@ public:
     void onEnter() override;
     void onExit() override;
     const char* className() const override { return "MenuLayer"; }
+    std::vector<TouchTarget> touchTargets() const override;
 
     // The review badge, the buttons, the music, then checkQuest.
     void createBtn();

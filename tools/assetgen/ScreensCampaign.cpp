@@ -23,7 +23,8 @@ void addCampaign(Catalog& c) {
                       fillInked(cr, hex(0xffd060), hex(0xe08a10), 20, 100, 5);
                   });
     }
-    button(c, d, "campain_startBtn-hd.png", 200, 90, kGreen, "START");
+    // At (740, 10), below level point 10 (which starts at y = 80).
+    button(c, d, "campain_startBtn-hd.png", 200, 68, kGreen, "START");
     messageBox(c, d, "campain_noSoldier-hd.png", 520, 300, "NO SOLDIERS",
                "Your inn is empty. Hire soldiers in the shop first!", false);
     button(c, "assets/shop", "shop_okBtn-hd.png", 200, 76, kGreen, "OK");
