@@ -117,8 +117,9 @@ void addShops(Catalog& c) {
                       text(cr, art.sans(), 22, std::to_string(cost), 48, 48, st, 80);
                   });
     }
-    c.picture(s, "shop_price-hd.png", 136, 36, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 2, 2, 132, 32, 12);
+    // Wide enough for "50000" written from x 60 at scale 0.9.
+    c.picture(s, "shop_price-hd.png", 150, 36, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 2, 2, 146, 32, 12);
         fillInked(cr, hex(0x4a3060), hex(0x2a1a38), 2, 34, 2.5);
         coin(cr, 20, 18, 13);
     });
