@@ -71,11 +71,14 @@ bool ShopLayer::init() {
         return false;
     // 1.
     Util2::setScaleNode(this);
-    addScreenEvents(
+    const ScreenListeners listeners = addScreenEvents(
         this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
         [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
         [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
         [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
+    listeners.touch->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
     // 2.
     const UserFile user = UserFile::load();
     coinBalance = user.coins();

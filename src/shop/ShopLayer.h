@@ -102,6 +102,9 @@ private:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // A finger that never lifts (the app went to the background) puts its soldier back, or the
+    // shop would wait for a drop that never comes.
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
     void touchUpWithBox(engine::Touch* touch);
     // Corner rule on the node's unscaled content size; a missing node never hits.

@@ -230,6 +230,11 @@ void ShopLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
     dropSelection();
 }
 
+void ShopLayer::onTouchCancelled(engine::Touch* touch, engine::Event*) {
+    if (!isBoxShown() && dragSprite && touch->getId() == dragTouch)
+        dropSelection();
+}
+
 void ShopLayer::touchUpWithBox(engine::Touch* touch) {
     // 1.
     if (isShown(okButton) && isTouchInside2(okButton, touch)) {

@@ -337,4 +337,27 @@ TEST_F(InnTest, TouchesAreTestedInOrderAndOnlyOneSoldierIsPickedUpAtATime) {
     EXPECT_EQ(coins(), 4500);
 }
 
+TEST_F(InnTest, AFingerThatNeverLiftsPutsItsSoldierBack) {
+    ASSERT_NE(openWith(5000), nullptr);
+    const auto before = snapshot();
+    for (const int slot : {2, 1}) {
+        SCOPED_TRACE(slot);
+        const engine::Vec2 from = slot == 2 ? inside(s().stockFace(2)) : inside(s().innFace(1));
+        driver_->down(from.x, from.y);
+        driver_->frames(1);
+        ASSERT_NE(s().getDragSprite(), nullptr);
+        // The same finger comes down again without its lift (its touch was cancelled, as when
+        // the app goes to the background): the soldier is back and the new touch works.
+        const engine::Vec2 tab = middle(slot == 2 ? s().getHeroTab() : s().getGeneralTab());
+        driver_->down(tab.x, tab.y);
+        driver_->frames(1);
+        EXPECT_EQ(s().getTabName(), slot == 2 ? "hero" : "general");
+        driver_->up(tab.x, tab.y);
+        driver_->frames(1);
+        expectIdle();
+        for (const char* file : {kUserFile, kSoldierFile, "general_1.plist"})
+            EXPECT_EQ(driver_->readFile(file), before.at(file)) << file;
+    }
+}
+
 }  // namespace
