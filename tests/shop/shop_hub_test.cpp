@@ -14,6 +14,12 @@ protected:
     SelectShop* hub() const {
         return top() == "SelectShop" ? driver_->find<SelectShop>() : nullptr;
     }
+    // The main menu on top, or its stand-in while the menu is not built.
+    bool onMainMenu() const { return top() == "MenuLayer" || standIn() == "Main menu"; }
+    // The screen of a shop on top (by class), or the stand-in that names it.
+    bool onShop(const char* screen, const char* standInName) const {
+        return top() == screen || (*standInName && standIn() == standInName);
+    }
     // Frames until the top of the stack changes from the hub, at most `limit`; answers how many.
     int framesUntilTheHubLeaves(int limit = 120) {
         for (int n = 1; n <= limit; ++n) {
@@ -69,16 +75,17 @@ TEST_F(HubTest, BuildsItsNodesInTheirPlacesWithTheCoinsAndTheMainMusic) {
 TEST_F(HubTest, EachDoorFliesTheButtonsOutAndOpensItsShopSevenTenthsOfASecondLater) {
     const struct {
         const char* button;
-        const char* opens;  // the screen class, or the stand-in's destination
+        const char* opens;    // the screen's class
+        const char* standIn;  // or the stand-in that names it
         const char* keeper;
         engine::Vec2 keeperGone;
         bool light;
         engine::Vec2 lightAt;
         float lightScaleX;
     } doors[] = {
-        {"soldierShop", "ShopLayer", "leftKeeper", {-300, 0}, true, {70, 60}, 1.f},
-        {"itemShop", "Item shop", "rightKeeper", {1260, 0}, true, {890, 60}, -1.f},
-        {"upgradeShop", "Upgrade shop", nullptr, {}, false, {}, 1.f},
+        {"soldierShop", "ShopLayer", "", "leftKeeper", {-300, 0}, true, {70, 60}, 1.f},
+        {"itemShop", "ItemShopLayer", "Item shop", "rightKeeper", {1260, 0}, true, {890, 60}, -1.f},
+        {"upgradeShop", "UpgradeShop", "Upgrade shop", nullptr, {}, false, {}, 1.f},
     };
     for (const auto& d : doors) {
         SCOPED_TRACE(d.button);
@@ -116,7 +123,7 @@ TEST_F(HubTest, EachDoorFliesTheButtonsOutAndOpensItsShopSevenTenthsOfASecondLat
                   moved == "rightKeeper" ? d.keeperGone : right);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 0u);
         EXPECT_EQ(framesUntilTheHubLeaves(10), 1);
-        EXPECT_TRUE(top() == d.opens || standIn() == d.opens) << top() << " " << standIn();
+        EXPECT_TRUE(onShop(d.opens, d.standIn)) << top() << " " << standIn();
         // The hub's scene gave its place to the shop's.
         EXPECT_EQ(sceneCount(), scenes);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
@@ -128,10 +135,11 @@ TEST_F(HubTest, TwoQuickTouchesOpenOnlyTheFirstShop) {
         const char* first;
         const char* second;
         const char* opens;
+        const char* standIn;
     } cases[] = {
-        {"soldierShop", "itemShop", "ShopLayer"},
-        {"itemShop", "soldierShop", "Item shop"},
-        {"upgradeShop", "mainMenu", "Upgrade shop"},
+        {"soldierShop", "itemShop", "ShopLayer", ""},
+        {"itemShop", "soldierShop", "ItemShopLayer", "Item shop"},
+        {"upgradeShop", "mainMenu", "UpgradeShop", "Upgrade shop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -147,7 +155,7 @@ TEST_F(HubTest, TwoQuickTouchesOpenOnlyTheFirstShop) {
         driver_->frames(10);
         tapAt(second);
         driver_->frames(60);
-        EXPECT_TRUE(top() == c.opens || standIn() == c.opens) << top() << " " << standIn();
+        EXPECT_TRUE(onShop(c.opens, c.standIn)) << top() << " " << standIn();
         EXPECT_EQ(sceneCount(), scenes);
         EXPECT_EQ(effects("btnClick"), 1u);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
@@ -164,10 +172,10 @@ TEST_F(HubTest, TheBackKeyDuringTheDoorAnimationStillReturnsToTheMainMenu) {
     driver_->back();
     driver_->back();
     driver_->frames(1);
-    EXPECT_EQ(standIn(), "Main menu");
+    EXPECT_TRUE(onMainMenu()) << top();
     // The animation's end opens nothing.
     driver_->frames(90);
-    EXPECT_EQ(standIn(), "Main menu");
+    EXPECT_TRUE(onMainMenu()) << top();
     EXPECT_EQ(sceneCount(), scenes);
     for (const std::string& screen : driver_->stackClasses())
         EXPECT_NE(screen, "ShopLayer");
@@ -188,7 +196,7 @@ TEST_F(HubTest, TheMainMenuButtonAndTheBackKeyLeaveForANewMainMenu) {
         else
             tapNode(h->part("mainMenu"));
         driver_->frames(1);
-        EXPECT_EQ(standIn(), "Main menu");
+        EXPECT_TRUE(onMainMenu()) << top();
         EXPECT_EQ(sceneCount(), scenes);
         EXPECT_EQ(effects("btnClick"), 1u);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
