@@ -7,6 +7,8 @@
 #include "campaign/GameEnd.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
+#include "shop/SelectShop.h"
+#include "shop/ShopLayer.h"
 
 namespace nav {
 
@@ -35,11 +37,11 @@ engine::Scene* options() {
 }
 
 engine::Scene* shopHub() {
-    return PlaceholderScreen::scene("Shop");
+    return SelectShop::scene();
 }
 
 engine::Scene* soldierShop() {
-    return PlaceholderScreen::scene("Soldier shop");
+    return ShopLayer::scene();
 }
 
 engine::Scene* upgradeShop() {
