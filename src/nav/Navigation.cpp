@@ -12,6 +12,8 @@
 #include "data/Title_Image.h"
 #include "engine/core/Scene.h"
 #include "menu/MenuLayer.h"
+#include "shop/SelectShop.h"
+#include "shop/ShopLayer.h"
 
 namespace nav {
 
@@ -44,11 +46,11 @@ engine::Scene* options() {
 }
 
 engine::Scene* shopHub() {
-    return PlaceholderScreen::scene("Shop", mainMenu);
+    return SelectShop::scene();
 }
 
 engine::Scene* soldierShop() {
-    return PlaceholderScreen::scene("Soldier shop", shopHub);
+    return ShopLayer::scene();
 }
 
 engine::Scene* upgradeShop() {

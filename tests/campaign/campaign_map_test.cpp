@@ -334,7 +334,7 @@ TEST_F(CampaignMapTest, WithAnEmptyInnOnlyTheNoticesOkReactsAndOpensTheSoldierSh
     EXPECT_EQ(map_->getPage(), 2);
     EXPECT_EQ(count("effect"), 0u);
     tapNode(map_->noSoldierOk());
-    EXPECT_EQ(standIn(), "Soldier shop");
+    EXPECT_EQ(top(), "ShopLayer");
     EXPECT_EQ(count("effect", "fire.mp3"), 1u);
     EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
 }

@@ -196,7 +196,7 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
     };
     const Case cases[] = {
         {"options", {"MenuLayer", "PlaceholderScreen"}, "Options", false},
-        {"shop", {"MenuLayer", "PlaceholderScreen"}, "Shop", false},
+        {"shop", {"MenuLayer", "SelectShop"}, "", false},
         {"guide", {"PlaceholderScreen"}, "Guide", false},
         {"info", {"PlaceholderScreen"}, "Credits", false},
         {"quest", {"PlaceholderScreen"}, "Quest", false},
