@@ -22,6 +22,9 @@
 //     ...
 //     end TAB <fingerprint of every byte before this line>
 //
+// A file the group deletes has "-" for its temporary, its reserved second name, 1, 0 and the
+// fingerprint of nothing.
+//
 // Names are bare file names of the save folder; a fingerprint is the 64-bit FNV-1a hash as 16
 // lower-case hex digits. An intent that breaks any of this is damaged.
 
@@ -112,8 +115,19 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The six characters mkstemp() put into the reserved second name of `target`, or empty.
+std::string keptSuffixOf(const std::string& kept, const std::string& target) {
+    const std::string pattern = keptOldName(target, std::string(kSuffixLength, 'X'));
+    const std::string head = pattern.substr(0, pattern.size() - kSuffixLength);
+    if (kept.size() != pattern.size() || kept.compare(0, head.size(), head) != 0)
+        return {};
+    const std::string suffix = kept.substr(head.size());
+    return isSuffix(suffix) ? suffix : std::string();
+}
+
 // One file of a group, as the intent records it (bare names).
 struct Entry {
+    bool removal = false;  // deleted by the group: no temporary, the old file goes to `kept`
     std::string temp;
     std::string kept;  // empty: the old file has no second name
     std::string target;
@@ -125,9 +139,9 @@ struct Entry {
 std::string intentText(const std::vector<Entry>& entries) {
     std::string text = std::string(kIntentMagic) + "\n";
     for (const Entry& e : entries)
-        text += e.temp + '\t' + (e.kept.empty() ? "-" : e.kept) + '\t' + e.target + '\t' +
-                (e.existed ? "1" : "0") + '\t' + std::to_string(e.size) + '\t' + hex(e.print) +
-                '\n';
+        text += (e.removal ? "-" : e.temp) + '\t' + (e.kept.empty() ? "-" : e.kept) + '\t' +
+                e.target + '\t' + (e.existed ? "1" : "0") + '\t' + std::to_string(e.size) + '\t' +
+                hex(e.print) + '\n';
     return text + kIntentEnd + hex(fingerprint(text)) + "\n";
 }
 
@@ -179,17 +193,25 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
             return false;
         }
         e.target = f[2];
-        const std::string suffix = suffixOf(f[0], e.target);
-        if (suffix.empty() || (f[1] != "-" && f[1] != keptOldName(e.target, suffix))) {
-            why = "line " + std::to_string(i + 1) + " names a file that is not its own";
-            return false;
+        e.removal = f[0] == "-";
+        if (e.removal) {
+            if (f[3] != "1" || keptSuffixOf(f[1], e.target).empty()) {
+                why = "line " + std::to_string(i + 1) + " names a file that is not its own";
+                return false;
+            }
+        } else {
+            const std::string suffix = suffixOf(f[0], e.target);
+            if (suffix.empty() || (f[1] != "-" && f[1] != keptOldName(e.target, suffix))) {
+                why = "line " + std::to_string(i + 1) + " names a file that is not its own";
+                return false;
+            }
         }
         for (const Entry& earlier : entries)
             if (earlier.target == e.target) {
                 why = e.target + " is named twice";
                 return false;
             }
-        e.temp = f[0];
+        e.temp = e.removal ? std::string() : f[0];
         e.kept = f[1] == "-" ? std::string() : f[1];
         e.existed = f[3] == "1";
         entries.push_back(std::move(e));
@@ -252,6 +274,13 @@ GroupRecovery discard(const std::string& dir, const std::vector<Entry>& entries,
     for (std::size_t i = entries.size(); i-- > 0;) {
         const Entry& e = entries[i];
         const std::string target = dir + e.target;
+        if (e.removal) {
+            // Deleted already: the old file waits under its second name.
+            if (isAbsent(target) && !isAbsent(dir + e.kept) &&
+                ops.rename(dir + e.kept, target) != 0)
+                return stuck("cannot put back the old " + e.target + ": " + std::strerror(errno));
+            continue;
+        }
         if (!isAbsent(dir + e.temp) || !holdsNew(target, e, true))
             continue;  // not renamed yet, or not ours
         if (!e.kept.empty() && !isAbsent(dir + e.kept)) {
@@ -266,7 +295,8 @@ GroupRecovery discard(const std::string& dir, const std::vector<Entry>& entries,
         }
     }
     for (const Entry& e : entries) {
-        ops.unlink(dir + e.temp);
+        if (!e.temp.empty())
+            ops.unlink(dir + e.temp);
         if (!e.kept.empty())
             ops.unlink(dir + e.kept);
     }
@@ -309,15 +339,20 @@ GroupRecovery recoverIn(const std::string& dir) {
     std::vector<bool> pending(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        if (holdsNew(dir + e.temp, e, false))
+        if (e.removal)
+            pending[i] = !isAbsent(dir + e.target);  // absent: deleted already
+        else if (holdsNew(dir + e.temp, e, false))
             pending[i] = true;
         else if (!isAbsent(dir + e.temp) || !holdsNew(dir + e.target, e, true))
             return discard(dir, entries, "the new " + e.target + " is missing or changed");
     }
     FileOps& ops = fileOps();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (pending[i] && ops.rename(dir + entries[i].temp, dir + entries[i].target) != 0)
-            return stuck("cannot rename " + entries[i].target + ": " + std::strerror(errno));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (pending[i] && (e.removal ? ops.rename(dir + e.target, dir + e.kept)
+                                     : ops.rename(dir + e.temp, dir + e.target)) != 0)
+            return stuck("cannot rename " + e.target + ": " + std::strerror(errno));
+    }
     if (!flushFolderOf(intentPath))
         return stuck(std::string("cannot flush the folder: ") + std::strerror(errno));
     for (const Entry& e : entries)
@@ -337,9 +372,20 @@ void SaveGroup::add(const std::string& name, PArray contents) {
     for (File& f : files_)
         if (f.name == name) {
             f.contents = std::move(contents);
+            f.removal = false;
             return;
         }
-    files_.push_back({name, std::move(contents)});
+    files_.push_back({name, std::move(contents), false});
+}
+
+void SaveGroup::remove(const std::string& name) {
+    for (File& f : files_)
+        if (f.name == name) {
+            f.contents.clear();
+            f.removal = true;
+            return;
+        }
+    files_.push_back({name, {}, true});
 }
 
 void SaveGroup::add(const SaveRecord& record) {
@@ -356,7 +402,7 @@ bool SaveGroup::contains(const std::string& name) const {
 bool SaveGroup::commit() {
     if (files_.empty())
         return true;
-    if (files_.size() == 1)
+    if (files_.size() == 1 && !files_[0].removal)
         return SavePList(files_[0].name, files_[0].contents);
 
     const auto refuse = [](const std::string& name, const char* why, int error) {
@@ -373,17 +419,21 @@ bool SaveGroup::commit() {
 
     // Everything that can be checked is checked before anything is written.
     const std::string dir = writableDir();
-    std::vector<Entry> entries(files_.size());
-    std::vector<std::string> bytes(files_.size());
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        Entry& e = entries[i];
-        e.target = files_[i].name;
+    std::vector<Entry> entries;
+    std::vector<std::string> bytes;
+    for (const File& file : files_) {
+        Entry e;
+        e.target = file.name;
+        e.removal = file.removal;
+        std::string encoded;
         if (!isSaveFileName(e.target))
             return refuse(e.target, "not a save file name", EINVAL);
-        if (!encodeSaveBytes(files_[i].contents, bytes[i]))
+        if (!encodeSaveBytes(file.contents, encoded))
             return refuse(e.target, "it would be larger than a save file may be", EFBIG);
-        e.size = bytes[i].size();
-        e.print = fingerprint(bytes[i]);
+        if (!e.removal) {
+            e.size = encoded.size();
+            e.print = fingerprint(encoded);
+        }
         struct stat info {};
         if (::lstat((dir + e.target).c_str(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
@@ -392,7 +442,13 @@ bool SaveGroup::commit() {
         } else if (errno != ENOENT) {
             return refuse(e.target, std::strerror(errno), errno);
         }
+        if (e.removal && !e.existed)
+            continue;  // nothing to delete
+        entries.push_back(std::move(e));
+        bytes.push_back(std::move(encoded));
     }
+    if (entries.empty())
+        return true;
     FileOps& ops = fileOps();
     const std::string intentPath = dir + kSaveGroupIntent;
     // Removes what this group put into the folder before its renames; keeps errno.
@@ -416,6 +472,8 @@ bool SaveGroup::commit() {
 
     // 1. The new contents, flushed, beside their targets.
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].removal)
+            continue;
         std::string temp;
         if (!writeTemporary(dir + entries[i].target, bytes[i], temp)) {
             takeBack();
@@ -425,8 +483,23 @@ bool SaveGroup::commit() {
     }
     // 2. A second name for each old file, to put it back if a rename fails. Without hard
     // links (or when this fails) the group can still only be completed, never undone.
+    // A file the group deletes gets a name reserved for it instead: the renames move the old
+    // file there, and without it the deletion could not be undone.
     for (Entry& e : entries) {
-        if (!e.existed)
+        if (!e.removal)
+            continue;
+        std::string reserved = dir + keptOldName(e.target, std::string(kSuffixLength, 'X'));
+        const int fd = ops.openTemp(reserved);
+        if (fd < 0 || ops.close(fd) != 0) {
+            if (fd >= 0)
+                e.kept = baseName(reserved);
+            takeBack();
+            return fail(e.target);
+        }
+        e.kept = baseName(reserved);
+    }
+    for (Entry& e : entries) {
+        if (!e.existed || e.removal)
             continue;
         const std::string kept = keptOldName(e.target, suffixOf(e.temp, e.target));
         ops.unlink(dir + kept);  // a leftover of an earlier run under the same name
@@ -456,9 +529,11 @@ bool SaveGroup::commit() {
             return fail(entries[0].target);
         }
     }
-    // 4. The renames.
+    // 4. The renames; a deleted file moves to its reserved name.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (ops.rename(dir + entries[i].temp, dir + entries[i].target) == 0)
+        const Entry& moved = entries[i];
+        if ((moved.removal ? ops.rename(dir + moved.target, dir + moved.kept)
+                           : ops.rename(dir + moved.temp, dir + moved.target)) == 0)
             continue;
         const int saved = errno;
         // Every file renamed so far must have its way back, or none is put back: a group half
