@@ -6,12 +6,21 @@
 #include "battle/GameLayer.h"
 #include "campaign/GameEnd.h"
 #include "data/TitleLayer.h"
+#include "data/Title_Image.h"
 #include "engine/core/Scene.h"
+#include "menu/GuideLayer.h"
+#include "menu/InfoLayer.h"
+#include "menu/OptionLayer.h"
+#include "quest/QuestLayer.h"
 
 namespace nav {
 
 engine::Scene* title() {
     return TitleLayer::scene();
+}
+
+engine::Scene* titleScreen() {
+    return Title_Image::scene();
 }
 
 engine::Scene* mainMenu() {
@@ -22,16 +31,16 @@ engine::Scene* campaignMap() {
     return PlaceholderScreen::scene("Campaign map");
 }
 
-engine::Scene* guide(GuideMode) {
-    return PlaceholderScreen::scene("Guide");
+engine::Scene* guide(GuideMode mode) {
+    return GuideLayer::scene(mode == GuideMode::FirstRun);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits");
+    return InfoLayer::scene();
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options");
+    return OptionLayer::scene();
 }
 
 engine::Scene* shopHub() {
@@ -51,7 +60,7 @@ engine::Scene* itemShop() {
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest");
+    return QuestLayer::scene();
 }
 
 engine::Scene* challengeSelect() {
