@@ -156,6 +156,15 @@ std::vector<std::string> splitOn(std::string_view text, char delimiter) {
     }
 }
 
+// Whether the temporary and the second name of an intent line `f` are those of `target`: a
+// deleted file has no temporary ("-") and always a reserved second name.
+bool namesItsOwnFiles(const std::vector<std::string>& f, const std::string& target) {
+    if (f[0] == "-")
+        return f[3] == "1" && !keptSuffixOf(f[1], target).empty();
+    const std::string suffix = suffixOf(f[0], target);
+    return !suffix.empty() && (f[1] == "-" || f[1] == keptOldName(target, suffix));
+}
+
 // The entries of a whole, sealed intent naming only save files of this folder; false with
 // `why` set for anything else.
 bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::string& why) {
@@ -194,17 +203,9 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
         }
         e.target = f[2];
         e.removal = f[0] == "-";
-        if (e.removal) {
-            if (f[3] != "1" || keptSuffixOf(f[1], e.target).empty()) {
-                why = "line " + std::to_string(i + 1) + " names a file that is not its own";
-                return false;
-            }
-        } else {
-            const std::string suffix = suffixOf(f[0], e.target);
-            if (suffix.empty() || (f[1] != "-" && f[1] != keptOldName(e.target, suffix))) {
-                why = "line " + std::to_string(i + 1) + " names a file that is not its own";
-                return false;
-            }
+        if (!namesItsOwnFiles(f, e.target)) {
+            why = "line " + std::to_string(i + 1) + " names a file that is not its own";
+            return false;
         }
         for (const Entry& earlier : entries)
             if (earlier.target == e.target) {

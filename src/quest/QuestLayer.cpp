@@ -169,29 +169,31 @@ void QuestLayer::buildTab(int tab) {
 
     for (bool& active : rowActive_)
         active = false;
-    const PArray daily = tab == kDailyTab ? quest::todaysDailyList() : PArray{};
-    const PArray once = tab == kOnceTab ? quest::onceList() : PArray{};
-    for (int row = 2; row <= kRows; ++row) {
-        const RowLayout& place = kRowLayout[row];
-        if (tab == kDailyTab) {
-            progressLabels_[row] = UiLabel(
-                format_string(place.progressFormat, quest::progressOf(daily, recordOf(tab, row))),
-                kFont, kProgressFontSize, engine::Color3B::WHITE, {0.5f, 0.5f}, at(place.label), 0,
-                this, kZRow, true);
-            nameNode(progressLabels_[row], format_string("progress%d", row));
-        }
-        const quest::QuestState state =
-            tab == kDailyTab ? quest::dailyState(daily, row) : onceRowState(once, row);
-        if (state == quest::QuestState::Open)
-            continue;
-        const bool claimable = state == quest::QuestState::Claimable;
-        rowButtons_[row] = UiSprite(claimable ? kClearPicture : kCompletePicture, {0.f, 0.f},
-                                    at(place.button), 0, this, kZRow, true);
-        nameNode(rowButtons_[row], format_string("rowBtn%d", row));
-        rowActive_[row] = claimable;
-        if (!claimable && progressLabels_[row])
-            progressLabels_[row]->setString(kCompleted);
+    const PArray list = tab == kDailyTab ? quest::todaysDailyList() : quest::onceList();
+    for (int row = 2; row <= kRows; ++row)
+        buildRow(row, list);
+}
+
+void QuestLayer::buildRow(int row, const PArray& list) {
+    const RowLayout& place = kRowLayout[row];
+    if (tab_ == kDailyTab) {
+        progressLabels_[row] = UiLabel(
+            format_string(place.progressFormat, quest::progressOf(list, recordOf(tab_, row))),
+            kFont, kProgressFontSize, engine::Color3B::WHITE, {0.5f, 0.5f}, at(place.label), 0,
+            this, kZRow, true);
+        nameNode(progressLabels_[row], format_string("progress%d", row));
     }
+    const quest::QuestState state =
+        tab_ == kDailyTab ? quest::dailyState(list, row) : onceRowState(list, row);
+    if (state == quest::QuestState::Open)
+        return;
+    const bool claimable = state == quest::QuestState::Claimable;
+    rowButtons_[row] = UiSprite(claimable ? kClearPicture : kCompletePicture, {0.f, 0.f},
+                                at(place.button), 0, this, kZRow, true);
+    nameNode(rowButtons_[row], format_string("rowBtn%d", row));
+    rowActive_[row] = claimable;
+    if (!claimable && progressLabels_[row])
+        progressLabels_[row]->setString(kCompleted);
 }
 
 void QuestLayer::removeBtn() {

@@ -3,6 +3,7 @@
 // and the claim of each finished quest's reward, paid once. The claim flag and the balance are
 // saved together; the back button and the back key return to the main menu.
 
+#include "data/PList.h"
 #include "data/SaveNotice.h"
 #include "engine/core/Scene.h"
 
@@ -45,7 +46,8 @@ private:
     enum class Claim { Paid, Refused, NotSaved };
 
     void buildTab(int tab);
-    void buildRow(int row, int tab);
+    // Row `row` of the shown tab from its list (DAILY.plist or ONCE.plist as the screen reads it).
+    void buildRow(int row, const PArray& list);
     void clearRow(int row);
     Claim claim(int row);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
