@@ -267,33 +267,53 @@ GroupRecovery stuck(const std::string& what) {
     return GroupRecovery::Stuck;
 }
 
+// The rename that applies one file of a group: its new contents over the target, or a deleted
+// file to its second name.
+int applyRename(const std::string& dir, const Entry& e) {
+    return e.removal ? fileOps().rename(dir + e.target, dir + e.kept)
+                     : fileOps().rename(dir + e.temp, dir + e.target);
+}
+
+// Undoes what the renames of a dropped group did to one file; false (with `what` set) when the
+// folder refuses.
+bool undoRename(const std::string& dir, const Entry& e, std::string& what) {
+    FileOps& ops = fileOps();
+    const std::string target = dir + e.target;
+    if (e.removal) {
+        // Deleted already: the old file waits under its second name.
+        if (!isAbsent(target) || isAbsent(dir + e.kept) || ops.rename(dir + e.kept, target) == 0)
+            return true;
+        what = "cannot put back the old " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!isAbsent(dir + e.temp) || !holdsNew(target, e, true))
+        return true;  // not renamed yet, or not ours
+    if (!e.kept.empty() && !isAbsent(dir + e.kept)) {
+        if (ops.rename(dir + e.kept, target) == 0)
+            return true;
+        what = "cannot put back the old " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!e.existed) {
+        if (ops.unlink(target) == 0)
+            return true;
+        what = "cannot take back the new " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(stderr, "Vardelune: the old %s cannot be put back; the new one stays\n",
+                 e.target.c_str());
+    return true;
+}
+
 // The intent is gone: a group that cannot be completed leaves the old files.
 GroupRecovery discard(const std::string& dir, const std::vector<Entry>& entries,
                       const std::string& why) {
     FileOps& ops = fileOps();
     // Renames already made are undone from the old files' second names, the last first.
     for (std::size_t i = entries.size(); i-- > 0;) {
-        const Entry& e = entries[i];
-        const std::string target = dir + e.target;
-        if (e.removal) {
-            // Deleted already: the old file waits under its second name.
-            if (isAbsent(target) && !isAbsent(dir + e.kept) &&
-                ops.rename(dir + e.kept, target) != 0)
-                return stuck("cannot put back the old " + e.target + ": " + std::strerror(errno));
-            continue;
-        }
-        if (!isAbsent(dir + e.temp) || !holdsNew(target, e, true))
-            continue;  // not renamed yet, or not ours
-        if (!e.kept.empty() && !isAbsent(dir + e.kept)) {
-            if (ops.rename(dir + e.kept, target) != 0)
-                return stuck("cannot put back the old " + e.target + ": " + std::strerror(errno));
-        } else if (!e.existed) {
-            if (ops.unlink(target) != 0)
-                return stuck("cannot take back the new " + e.target + ": " + std::strerror(errno));
-        } else {
-            std::fprintf(stderr, "Vardelune: the old %s cannot be put back; the new one stays\n",
-                         e.target.c_str());
-        }
+        std::string what;
+        if (!undoRename(dir, entries[i], what))
+            return stuck(what);
     }
     for (const Entry& e : entries) {
         if (!e.temp.empty())
@@ -350,8 +370,7 @@ GroupRecovery recoverIn(const std::string& dir) {
     FileOps& ops = fileOps();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        if (pending[i] && (e.removal ? ops.rename(dir + e.target, dir + e.kept)
-                                     : ops.rename(dir + e.temp, dir + e.target)) != 0)
+        if (pending[i] && applyRename(dir, e) != 0)
             return stuck("cannot rename " + e.target + ": " + std::strerror(errno));
     }
     if (!flushFolderOf(intentPath))
@@ -365,6 +384,49 @@ GroupRecovery recoverIn(const std::string& dir) {
     std::fprintf(stderr, "Vardelune: finished a group of saves cut short: %s\n",
                  targetList(entries).c_str());
     return GroupRecovery::Completed;
+}
+
+bool refuseToSave(const std::string& name, const char* why, int error) {
+    std::fprintf(stderr, "Vardelune: cannot save %s: %s\n", name.c_str(), why);
+    errno = error;
+    return false;
+}
+
+// The entry of one file of a group and its new bytes; false (errno set, the log saying why)
+// for a file the group must not write.
+bool planEntry(const std::string& dir, const std::string& name, const PArray& contents,
+               bool removal, Entry& e, std::string& encoded) {
+    e.target = name;
+    e.removal = removal;
+    if (!isSaveFileName(e.target))
+        return refuseToSave(e.target, "not a save file name", EINVAL);
+    if (!encodeSaveBytes(contents, encoded))
+        return refuseToSave(e.target, "it would be larger than a save file may be", EFBIG);
+    if (!e.removal) {
+        e.size = encoded.size();
+        e.print = fingerprint(encoded);
+    }
+    struct stat info {};
+    if (::lstat((dir + e.target).c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return refuseToSave(e.target, "a folder stands in its place", EISDIR);
+        e.existed = true;
+    } else if (errno != ENOENT) {
+        return refuseToSave(e.target, std::strerror(errno), errno);
+    }
+    return true;
+}
+
+// Reserves the second name a deleted file moves to: an empty file under a unique name, which
+// the rename replaces. False when the folder refuses.
+bool reserveKeptName(const std::string& dir, Entry& e) {
+    FileOps& ops = fileOps();
+    std::string reserved = dir + keptOldName(e.target, std::string(kSuffixLength, 'X'));
+    const int fd = ops.openTemp(reserved);
+    if (fd < 0)
+        return false;
+    e.kept = baseName(reserved);  // taken back with the group if anything fails
+    return ops.close(fd) == 0;
 }
 
 }  // namespace
@@ -406,11 +468,7 @@ bool SaveGroup::commit() {
     if (files_.size() == 1 && !files_[0].removal)
         return SavePList(files_[0].name, files_[0].contents);
 
-    const auto refuse = [](const std::string& name, const char* why, int error) {
-        std::fprintf(stderr, "Vardelune: cannot save %s: %s\n", name.c_str(), why);
-        errno = error;
-        return false;
-    };
+    const auto refuse = refuseToSave;
     if (files_.size() > kMaxFiles)
         return refuse(files_[0].name, "too many files in one group", E2BIG);
 
@@ -424,25 +482,9 @@ bool SaveGroup::commit() {
     std::vector<std::string> bytes;
     for (const File& file : files_) {
         Entry e;
-        e.target = file.name;
-        e.removal = file.removal;
         std::string encoded;
-        if (!isSaveFileName(e.target))
-            return refuse(e.target, "not a save file name", EINVAL);
-        if (!encodeSaveBytes(file.contents, encoded))
-            return refuse(e.target, "it would be larger than a save file may be", EFBIG);
-        if (!e.removal) {
-            e.size = encoded.size();
-            e.print = fingerprint(encoded);
-        }
-        struct stat info {};
-        if (::lstat((dir + e.target).c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                return refuse(e.target, "a folder stands in its place", EISDIR);
-            e.existed = true;
-        } else if (errno != ENOENT) {
-            return refuse(e.target, std::strerror(errno), errno);
-        }
+        if (!planEntry(dir, file.name, file.contents, file.removal, e, encoded))
+            return false;
         if (e.removal && !e.existed)
             continue;  // nothing to delete
         entries.push_back(std::move(e));
@@ -486,19 +528,11 @@ bool SaveGroup::commit() {
     // links (or when this fails) the group can still only be completed, never undone.
     // A file the group deletes gets a name reserved for it instead: the renames move the old
     // file there, and without it the deletion could not be undone.
-    for (Entry& e : entries) {
-        if (!e.removal)
-            continue;
-        std::string reserved = dir + keptOldName(e.target, std::string(kSuffixLength, 'X'));
-        const int fd = ops.openTemp(reserved);
-        if (fd < 0 || ops.close(fd) != 0) {
-            if (fd >= 0)
-                e.kept = baseName(reserved);
+    for (Entry& e : entries)
+        if (e.removal && !reserveKeptName(dir, e)) {
             takeBack();
             return fail(e.target);
         }
-        e.kept = baseName(reserved);
-    }
     for (Entry& e : entries) {
         if (!e.existed || e.removal)
             continue;
@@ -532,9 +566,7 @@ bool SaveGroup::commit() {
     }
     // 4. The renames; a deleted file moves to its reserved name.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& moved = entries[i];
-        if ((moved.removal ? ops.rename(dir + moved.target, dir + moved.kept)
-                           : ops.rename(dir + moved.temp, dir + moved.target)) == 0)
+        if (applyRename(dir, entries[i]) == 0)
             continue;
         const int saved = errno;
         // Every file renamed so far must have its way back, or none is put back: a group half
