@@ -11,7 +11,11 @@
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
 #include "engine/core/Scene.h"
+#include "menu/GuideLayer.h"
+#include "menu/InfoLayer.h"
 #include "menu/MenuLayer.h"
+#include "menu/OptionLayer.h"
+#include "quest/QuestLayer.h"
 #include "shop/SelectShop.h"
 #include "shop/ShopLayer.h"
 
@@ -19,6 +23,10 @@ namespace nav {
 
 engine::Scene* title() {
     return TitleLayer::scene();
+}
+
+engine::Scene* titleScreen() {
+    return Title_Image::scene();
 }
 
 engine::Scene* mainMenu() {
@@ -34,15 +42,15 @@ engine::Scene* campaignMap() {
 }
 
 engine::Scene* guide(GuideMode mode) {
-    return PlaceholderScreen::scene("Guide", mode == GuideMode::FirstRun ? campaignMap : mainMenu);
+    return GuideLayer::scene(mode == GuideMode::FirstRun);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits", mainMenu);
+    return InfoLayer::scene();
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options", mainMenu);
+    return OptionLayer::scene();
 }
 
 engine::Scene* shopHub() {
@@ -62,7 +70,7 @@ engine::Scene* itemShop() {
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest", mainMenu);
+    return QuestLayer::scene();
 }
 
 engine::Scene* challengeSelect() {
