@@ -7,6 +7,8 @@
 #include "campaign/GameEnd.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
+#include "shop/ItemShopLayer.h"
+#include "shop/UpgradeShop.h"
 
 namespace nav {
 
@@ -43,11 +45,11 @@ engine::Scene* soldierShop() {
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop");
+    return UpgradeShop::scene();
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop");
+    return ItemShopLayer::scene();
 }
 
 engine::Scene* questScreen() {
