@@ -193,7 +193,15 @@ bool ItemShopLayer::init() {
         if (items[i].countLabel)
             items[i].countLabel->setScale(kCountScale);
     }
-    showCannonInUse(cannonType);
+    cannonInUse = named(
+        UiSprite(cannonPicture(cannonType), kCorner, placed(kCannonInUse), 0, this, kZGoods, true),
+        "cannonInUse");
+    if (cannonInUse)
+        cannonInUse->setScale(kCannonInUseScale);
+    nextCannon =
+        named(UiSprite(cannonPicture(std::min(cannonOwned + 1, shop::kBestCannon)), kCorner,
+                       placed({kNextCannonX, kNextCannonYBuilt}), 0, this, kZGoods, false),
+              "nextCannon");
     if (cannonOwned >= shop::kBestCannon) {
         show(cannonBuyButton, false);
     } else {
@@ -397,10 +405,7 @@ void ItemShopLayer::buyCannon() {
     showCannonInUse(cannonType);
     coinCounter->reCount();
     flurry_useGold("CANNON");
-    if (nextCannon) {
-        nextCannon->removeFromParent();
-        nextCannon = nullptr;
-    }
+    show(nextCannon, false);
     if (cannonOwned >= shop::kBestCannon) {
         show(cannonBuyButton, false);
         show(cannonPriceLabel, false);
@@ -423,20 +428,18 @@ void ItemShopLayer::changeCannon(int type) {
 }
 
 void ItemShopLayer::showCannonInUse(int type) {
+    // The picture changes in place: a sprite made anew would draw over the no-money box.
     if (cannonInUse)
-        cannonInUse->removeFromParent();
-    cannonInUse =
-        named(UiSprite(cannonPicture(type), kCorner, placed(kCannonInUse), 0, this, kZGoods, true),
-              "cannonInUse");
-    if (cannonInUse)
-        cannonInUse->setScale(kCannonInUseScale);
+        cannonInUse->setTexture(cannonPicture(type));
     for (int c = 0; c < kCannons; ++c)
         if (cannonChoices[c])
             cannonChoices[c]->setOpacity(c == type ? kChoiceInUse : kChoiceOther);
 }
 
 void ItemShopLayer::placeNextCannon(float y) {
-    nextCannon = named(UiSprite(cannonPicture(cannonOwned + 1), kCorner, placed({kNextCannonX, y}),
-                                0, this, kZGoods, true),
-                       "nextCannon");
+    if (!nextCannon)
+        return;
+    nextCannon->setTexture(cannonPicture(cannonOwned + 1));
+    nextCannon->setPosition(placed({kNextCannonX, y}));
+    nextCannon->setVisible(true);
 }

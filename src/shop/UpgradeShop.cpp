@@ -114,6 +114,16 @@ engine::Label* label(const Text& t, engine::Node* parent) {
     return l;
 }
 
+// A stat ends before its gain at x 860: a long one (a hero's 110) is drawn smaller to fit.
+constexpr float kStatRoom = 54.f;
+void setStat(engine::Label* label, const std::string& value) {
+    label->setString(value);
+    label->setScale(1.f);
+    const float width = label->getLaidOutSize().width;
+    if (width > kStatRoom)
+        label->setScale(kStatRoom / width);
+}
+
 void show(engine::Node* node, bool shown) {
     if (node)
         node->setVisible(shown);
@@ -323,8 +333,8 @@ void UpgradeShop::showOffer(const std::string& record) {
     gemCostLabel->setString(format_string("%d", gemCost));
     chanceLabel->setString(format_string("success %d%s", successPercent, "%"));
     levelLabel->setString(format_string("Lv.%d", level + 1));
-    statALabel->setString(fieldOf(fields, 1));
-    statBLabel->setString(fieldOf(fields, 3));
+    setStat(statALabel, fieldOf(fields, 1));
+    setStat(statBLabel, fieldOf(fields, 3));
     gainALabel->setString(format_string("+%d", gainA));
     gainBLabel->setString(format_string("+%d", gainB));
     if (level >= shop::kMaxLevel) {

@@ -152,13 +152,13 @@ TEST_F(ItemShopTest, WithTheThirdCannonTheCannonOfferIsGone) {
     EXPECT_EQ(item(4), "3");
     EXPECT_FALSE(shown("cannonBuyButton"));
     EXPECT_FALSE(shown("cannonPriceLabel"));
-    EXPECT_EQ(node("nextCannon"), nullptr);
+    EXPECT_FALSE(shown("nextCannon"));
     // And so on the next visit, where a damaged count past 3 reads as 3.
     save(kItemFile, items(5, 5, 5, 7, 9));
     engine::Director::getInstance()->popScene();
     open(nav::itemShop);
     EXPECT_FALSE(shown("cannonBuyButton"));
-    EXPECT_EQ(node("nextCannon"), nullptr);
+    EXPECT_FALSE(shown("nextCannon"));
     EXPECT_EQ(node("cannonPriceLabel"), nullptr);
     EXPECT_EQ(picture("cannonInUse"), "itemShop_cannon_3-hd.png");
 }

@@ -19,6 +19,7 @@
 #include "data/SaveNotice.h"
 #include "data/fault_ops.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
