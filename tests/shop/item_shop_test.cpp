@@ -4,22 +4,16 @@
 
 #include "shop/ItemShopLayer.h"
 
+#include <algorithm>
+
 #include "battle/CoinSprite.h"
-#include "battle/GameLayer.h"
 #include "data/ItemFile.h"
 #include "data/SaveGroup.h"
 #include "shop_screen_fixture.h"
 
-// The battle's stocks and cannon, read by the test of the next battle.
-struct GameLayerProbe {
-    static int shoeCount(GameLayer& g) { return g.shoeCount; }
-    static int lightCount(GameLayer& g) { return g.lightCount; }
-    static int iceCount(GameLayer& g) { return g.iceCount; }
-    static int cannonType(GameLayer& g) { return g.cannonType; }
-    static engine::Sprite* cannon(GameLayer& g) { return g.cannon; }
-};
-
 namespace {
+
+using P = GameLayerProbe;
 
 PArray items(int shoe, int light, int ice, int type, int owned) {
     PArray v;
@@ -43,6 +37,14 @@ protected:
         engine::Node* c = node(format_string("cannonChoice%d", cannon));
         ASSERT_NE(c, nullptr);
         driver_->tap(c->getPositionX(), c->getPositionY());
+    }
+    // Where a child of the shop is drawn among its siblings.
+    size_t drawingPlace(const std::string& name) {
+        engine::Node* n = node(name);
+        if (!n || !n->getParent())
+            return 0;
+        const auto& siblings = n->getParent()->getChildren();
+        return size_t(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
     }
     std::string item(size_t index) { return field(kItemFile, index); }
     int counterCoins() { return node<CoinSprite>("coinCounter")->getCoin(); }
@@ -144,6 +146,9 @@ TEST_F(ItemShopTest, ANewPlayerBuysCannonOneAndIsOfferedCannonTwo) {
     tapNode("cannonBuyButton", 20.f);
     EXPECT_TRUE(shown("noMoneyBox"));
     EXPECT_EQ(item(4), "1");
+    // The box covers the cannons that changed: they keep their places in the drawing order.
+    EXPECT_GT(drawingPlace("noMoneyBox"), drawingPlace("cannonInUse"));
+    EXPECT_GT(drawingPlace("noMoneyBox"), drawingPlace("nextCannon"));
 }
 
 TEST_F(ItemShopTest, WithTheThirdCannonTheCannonOfferIsGone) {
@@ -238,15 +243,13 @@ TEST_F(ItemShopTest, ThePurchasesOfTheShopAreWhatTheNextBattleShows) {
     buy("ice");
     tapNode("cannonBuyButton", 20.f);
     EXPECT_EQ(coins(), 31000 - 100 - 2 * 50 - 75 - 30000);
-    engine::Director::getInstance()->pushScene(nav::battle(1, 1));
-    driver_->frames(1);
-    auto* battle = driver_->find<GameLayer>();
+    GameLayer* battle = openBattle();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(GameLayerProbe::shoeCount(*battle), 6);
-    EXPECT_EQ(GameLayerProbe::lightCount(*battle), 7);
-    EXPECT_EQ(GameLayerProbe::iceCount(*battle), 6);
-    EXPECT_EQ(GameLayerProbe::cannonType(*battle), 1);
-    EXPECT_EQ(GameLayerProbe::cannon(*battle)->getPictureName(), "cannon_1-hd.png");
+    EXPECT_EQ(P::shoeCount(*battle), 6);
+    EXPECT_EQ(P::lightCount(*battle), 7);
+    EXPECT_EQ(P::iceCount(*battle), 6);
+    EXPECT_EQ(P::cannonType(*battle), 1);
+    EXPECT_EQ(P::cannon(*battle)->getPictureName(), "cannon_1-hd.png");
 }
 
 TEST_F(ItemShopTest, APurchaseKilledBetweenItsFilesIsWholeAtTheNextStart) {

@@ -14,6 +14,8 @@
 
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
+#include "battle/FaceSprite.h"
+#include "battle/GameLayer.h"
 #include "data/PList.h"
 #include "data/SaveFiles.h"
 #include "data/SaveNotice.h"
@@ -25,6 +27,16 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+
+// What the next battle shows of the shops: its stocks, its cannon and its inn.
+struct GameLayerProbe {
+    static int shoeCount(GameLayer& g) { return g.shoeCount; }
+    static int lightCount(GameLayer& g) { return g.lightCount; }
+    static int iceCount(GameLayer& g) { return g.iceCount; }
+    static int cannonType(GameLayer& g) { return g.cannonType; }
+    static engine::Sprite* cannon(GameLayer& g) { return g.cannon; }
+    static FaceSprite* innFace(GameLayer& g, int slot) { return g.innFaces[size_t(slot - 1)]; }
+};
 
 // A disk that takes nothing more: every write fails with ENOSPC.
 struct FullDisk : FaultyOps {
@@ -126,6 +138,13 @@ protected:
         for (const auto& call : engine::PlatformLog::find("bridge", "sendFlurryEvent"))
             n += !call.args.empty() && call.args[0] == event;
         return n;
+    }
+
+    // Pushes the battle of map 1, level 1 over the shop and lets it enter.
+    GameLayer* openBattle() {
+        engine::Director::getInstance()->pushScene(nav::battle(1, 1));
+        driver_->frames(1);
+        return driver_->find<GameLayer>();
     }
 
     // Runs `body` in a child process that is killed just before the rename of `file` onto its

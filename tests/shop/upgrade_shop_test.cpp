@@ -112,6 +112,20 @@ TEST_F(UpgradeShopTest, ALevelOneSoldierAlwaysSucceedsAndThePanelOffersTheNextLe
     EXPECT_EQ(node("resultSprite"), nullptr);
 }
 
+TEST_F(UpgradeShopTest, TheNextBattlesInnShowsTheRaisedSoldier) {
+    openWith(10, {{1, "1_1/40/12/45/500/1/0/1"}}, 0);
+    select(1);
+    pressUpgrade();
+    untilOutcome();
+    GameLayer* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    for (int i = 0; i < 600 && !GameLayerProbe::innFace(*battle, 1); ++i)
+        driver_->frames(1);
+    FaceSprite* face = GameLayerProbe::innFace(*battle, 1);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->returnData(), "1_1/41/12/46/500/2/0/1");
+}
+
 TEST_F(UpgradeShopTest, ALevelEightAttemptFailsOrSucceedsByTheRandomNumber) {
     const struct {
         uint32_t r;
