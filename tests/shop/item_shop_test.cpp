@@ -5,6 +5,7 @@
 #include "shop/ItemShopLayer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "battle/CoinSprite.h"
 #include "data/ItemFile.h"
@@ -287,26 +288,41 @@ TEST_F(ItemShopTest, APurchaseKilledBetweenItsFilesIsWholeAtTheNextStart) {
 
 TEST_F(ItemShopTest, APurchaseThatCannotBeSavedChangesNothingAndIsToldOnce) {
     const PArray start = items(5, 5, 98, 1, 1);
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+    // What each purchase or change shows when it was saved.
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"ice", [this] { buy("ice"); }},
+        {"shoe", [this] { buy("shoe"); }},
+        {"cannon", [this] { tapNode("cannonBuyButton", 20.f); }},
+        {"change",
+         [this] {
+             tapNode("changeCannonButton");
+             tapChoice(0);
+             driver_->back();
+             driver_->frames(1);
+         }},
+    };
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(faultName(fault));
         SetUp();
         openWith(40000, start);
         const std::string userFile = raw(kUserFile);
         const std::string itemFile = raw(kItemFile);
-        FullDisk full;
-        ReadOnlyOps locked;
-        setFileOps(readOnly ? static_cast<FileOps*>(&locked) : &full);
-        testing::internal::CaptureStderr();
-        buy("ice");
-        buy("shoe");
-        tapNode("cannonBuyButton", 20.f);
-        tapNode("changeCannonButton");
-        tapChoice(0);
-        testing::internal::GetCapturedStderr();
-        setFileOps(nullptr);
+        {
+            FaultyFolder folder(fault);
+            testing::internal::CaptureStderr();
+            // A rename that fails once fails the first purchase only.
+            for (const auto& a : actions)
+                if (fault != SaveFault::SecondRename || a.what == std::string("ice"))
+                    a.act();
+            testing::internal::GetCapturedStderr();
+        }
         EXPECT_EQ(notices(), 1u);  // once for the screen, however many saves failed
         EXPECT_EQ(raw(kUserFile), userFile);
         EXPECT_EQ(raw(kItemFile), itemFile);
+        EXPECT_FALSE(driver_->hasFile(kSaveGroupIntent));
         // The screen shows what the disk holds.
         EXPECT_EQ(counterCoins(), 40000);
         EXPECT_EQ(text("iceCountLabel"), "X98");
@@ -320,13 +336,13 @@ TEST_F(ItemShopTest, APurchaseThatCannotBeSavedChangesNothingAndIsToldOnce) {
             analytics("USE_GOLD_ICE") + analytics("USE_GOLD_SHOE") + analytics("USE_GOLD_CANNON"),
             0u);
         // With room again the same buttons work.
-        tapChoice(0);
-        EXPECT_EQ(item(3), "0");
-        driver_->back();
-        driver_->frames(1);
-        buy("ice");
+        for (const auto& a : actions)
+            a.act();
         EXPECT_EQ(item(2), "99");
-        EXPECT_EQ(coins(), 40000 - 75);
+        EXPECT_EQ(item(0), "6");
+        EXPECT_EQ(item(4), "2");
+        EXPECT_EQ(item(3), "0");  // the change came after the cannon
+        EXPECT_EQ(coins(), 40000 - 75 - 100 - 30000);
     }
 }
 

@@ -48,6 +48,49 @@ struct FullDisk : FaultyOps {
     }
 };
 
+// The ways a purchase's save fails: every write fails (a full disk), the folder takes no
+// change (read-only), or the rename of the group's second file fails once the first file was
+// renamed, so that the first is put back.
+enum class SaveFault { FullDisk, ReadOnly, SecondRename };
+
+inline const char* faultName(SaveFault fault) {
+    switch (fault) {
+        case SaveFault::FullDisk:
+            return "full disk";
+        case SaveFault::ReadOnly:
+            return "read-only folder";
+        case SaveFault::SecondRename:
+            return "second rename fails";
+    }
+    return "?";
+}
+
+// Installs the fault for its lifetime.
+class FaultyFolder {
+public:
+    explicit FaultyFolder(SaveFault fault) {
+        secondRename_.failing = Call::Rename;
+        secondRename_.nth = 3;  // the intent's, the first file's, the second file's
+        FileOps* ops = &full_;
+        if (fault == SaveFault::ReadOnly)
+            ops = &readOnly_;
+        else if (fault == SaveFault::SecondRename)
+            ops = &secondRename_;
+        setFileOps(ops);
+    }
+    ~FaultyFolder() { setFileOps(nullptr); }
+    FaultyFolder(const FaultyFolder&) = delete;
+    FaultyFolder& operator=(const FaultyFolder&) = delete;
+
+private:
+    FullDisk full_;
+    ReadOnlyOps readOnly_;
+    FaultyOps secondRename_;
+};
+
+constexpr SaveFault kSaveFaults[] = {SaveFault::FullDisk, SaveFault::ReadOnly,
+                                     SaveFault::SecondRename};
+
 class ShopScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -317,32 +317,41 @@ TEST_F(UpgradeShopTest, AnAttemptKilledBetweenItsFilesIsWholeAtTheNextStart) {
 }
 
 TEST_F(UpgradeShopTest, AnAttemptThatCannotBeSavedSpendsNothingAndIsToldOnce) {
-    openWith(10, {{1, "1_1/40/12/45/500/1/0/1"}}, 0);
-    const std::string soldiers = raw(kSoldierFile);
-    const std::string userFile = raw(kUserFile);
-    select(1);
-    FullDisk full;
-    setFileOps(&full);
-    testing::internal::CaptureStderr();
-    pressUpgrade();
-    engine::setRandomSource(engine::makeScriptedRandom({0}));
-    pressUpgrade();
-    testing::internal::GetCapturedStderr();
-    setFileOps(nullptr);
-    EXPECT_EQ(notices(), 1u);  // once for the screen, however many saves failed
-    EXPECT_EQ(raw(kUserFile), userFile);
-    EXPECT_EQ(raw(kSoldierFile), soldiers);
-    // Nothing on screen says otherwise: no bar, the button still there, the gems as they were.
-    EXPECT_FALSE(P::upgrading(shop()));
-    EXPECT_FALSE(shown("progressBar"));
-    EXPECT_TRUE(shown("upgradeButton"));
-    EXPECT_EQ(node<CoinSprite>("gemCounter")->getCoin(), 10);
-    EXPECT_EQ(analytics("USE_GEM_UPGRADE"), 0u);
-    // With room again the same button works.
-    pressUpgrade();
-    untilOutcome();
-    EXPECT_EQ(gems(), 8);
-    EXPECT_EQ(slotRecord(1), "1_1/41/12/46/500/2/0/1");
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(faultName(fault));
+        SetUp();
+        openWith(10, {{1, "1_1/40/12/45/500/1/0/1"}}, 0);
+        const std::string soldiers = raw(kSoldierFile);
+        const std::string userFile = raw(kUserFile);
+        select(1);
+        {
+            FaultyFolder folder(fault);
+            testing::internal::CaptureStderr();
+            pressUpgrade();
+            if (fault != SaveFault::SecondRename) {  // that one fails only once
+                engine::setRandomSource(engine::makeScriptedRandom({0}));
+                pressUpgrade();
+            }
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(notices(), 1u);  // once for the screen, however many saves failed
+        EXPECT_EQ(raw(kUserFile), userFile);
+        EXPECT_EQ(raw(kSoldierFile), soldiers);
+        EXPECT_FALSE(driver_->hasFile(kSaveGroupIntent));
+        // Nothing on screen says otherwise: no bar, the button still there, the gems as they
+        // were.
+        EXPECT_FALSE(P::upgrading(shop()));
+        EXPECT_FALSE(shown("progressBar"));
+        EXPECT_TRUE(shown("upgradeButton"));
+        EXPECT_EQ(node<CoinSprite>("gemCounter")->getCoin(), 10);
+        EXPECT_EQ(analytics("USE_GEM_UPGRADE"), 0u);
+        // With room again the same button works.
+        engine::setRandomSource(engine::makeScriptedRandom({0}));
+        pressUpgrade();
+        untilOutcome();
+        EXPECT_EQ(gems(), 8);
+        EXPECT_EQ(slotRecord(1), "1_1/41/12/46/500/2/0/1");
+    }
 }
 
 }  // namespace
