@@ -17,6 +17,7 @@
 #include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
+#include "challenge/RankingService.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/sdl/WindowLoop.h"
 #include "engine/core/Director.h"
@@ -61,6 +62,7 @@ std::string defaultAssets() {
 void installDesktopShell(const CommandLine& cl) {
     setShell(std::make_unique<DesktopShell>(cl.analyticsLog));
     setShellLanguage(cl.language);
+    ranking::setServiceUrl(cl.rankingUrl);
 }
 
 // `--stage M_L` opens that battle over the splash at once; leaving it lands on the splash,

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -106,6 +107,9 @@ void Director::applyPendingSceneChange() {
 // ---- time ----
 
 void Director::stepFrame() {
+    // HTTP answers arrive between frames, like touches (the same as the script's `await`
+    // handing them over), so a screen never sees an answer in the middle of a frame.
+    HttpClient::getInstance()->deliverAnswers();
     applyPendingSceneChange();
     if (!paused_) {
         const auto dt = static_cast<float>(animationInterval_);
@@ -155,6 +159,22 @@ void Director::drawFrame(Renderer& renderer) {
     Scene* scene = getRunningScene();
     if (!scene)
         return;
+    // The scenes that show through, bottom first, then the running scene on top.
+    size_t top = 0;
+    while (top < stack_.size() && stack_[top] != scene)
+        ++top;
+    if (top == stack_.size()) {
+        drawScene(scene, renderer);
+        return;
+    }
+    size_t bottom = top;
+    while (bottom > 0 && stack_[bottom]->showsSceneBelow())
+        --bottom;
+    for (size_t i = bottom; i <= top; ++i)
+        drawScene(stack_[i], renderer);
+}
+
+void Director::drawScene(Scene* scene, Renderer& renderer) {
     scene->visit(renderer, AffineTransform::identity(), 255);
     std::vector<TopmostNode> topmost;
     collectTopmost(scene, AffineTransform::identity(), 255, topmost);

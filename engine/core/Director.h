@@ -83,6 +83,8 @@ public:
     void purgeCachedData();
 
 private:
+    // One scene's tree, then its nodes with a global z-order above it.
+    void drawScene(Scene* scene, Renderer& renderer);
     Director();
     ~Director();
     void applyPendingSceneChange();

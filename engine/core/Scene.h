@@ -11,6 +11,14 @@ public:
     static Scene* create();
     bool init() override;
     const char* typeName() const override { return "Scene"; }
+
+    // A scene that covers the one below only in part (a panel over a frozen battle): the
+    // director draws the scene below first, so it shows through.
+    void setShowsSceneBelow(bool on) { showsSceneBelow_ = on; }
+    bool showsSceneBelow() const { return showsSceneBelow_; }
+
+private:
+    bool showsSceneBelow_ = false;
 };
 
 class Layer : public Node {

@@ -16,6 +16,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
@@ -27,6 +28,11 @@ namespace {
 
 // Tests and scripts without --seed still get the same numbers on every run.
 constexpr uint64_t kDefaultSeed = 1;
+
+ScreenObserver& screenObserver() {
+    static ScreenObserver observer;
+    return observer;
+}
 
 std::string defaultAssetRoot() {
     if (const char* env = std::getenv("VARDELUNE_ASSETS"); env && *env)
@@ -127,6 +133,10 @@ void Driver::runScene(Scene* scene) {
         director->replaceScene(scene);
 }
 
+void Driver::setScreenObserver(ScreenObserver observer) {
+    screenObserver() = std::move(observer);
+}
+
 void Driver::frames(int n) {
     Director* director = Director::getInstance();
     for (int i = 0; i < n; ++i) {
@@ -135,7 +145,27 @@ void Driver::frames(int n) {
         if (!director->isAnimating() || director->hasEnded())
             return;
         director->stepFrame();
+        noticeScreenChange();
     }
+}
+
+void Driver::noticeScreenChange() {
+    Director* director = Director::getInstance();
+    const void* screen = director->getRunningScene();
+    const size_t depth = director->getSceneCount();
+    if (screen == lastScreen_ && depth == lastDepth_)
+        return;
+    lastScreen_ = screen;
+    lastDepth_ = depth;
+    if (screen && screenObserver() && !observing_) {
+        observing_ = true;
+        screenObserver()(*this, ScreenMoment::Changed);
+        observing_ = false;
+    }
+}
+
+OffscreenView& Driver::view() {
+    return *impl_->view;
 }
 
 void Driver::seconds(double s) {
@@ -193,6 +223,17 @@ void Driver::foreground() {
         app->applicationWillEnterForeground();
 }
 
+void Driver::await() {
+    HttpClient* http = HttpClient::getInstance();
+    // A callback may send the next request; that one is awaited too, up to a sane depth.
+    for (int round = 0; round < 16; ++round) {
+        http->waitUntilIdle();
+        http->deliverAnswers();
+        if (http->pendingCount() == 0)
+            return;
+    }
+}
+
 void Driver::drawFrame() {
     if (!impl_->view->isValid())
         return;
@@ -208,6 +249,11 @@ Color4B Driver::pixelAt(int x, int y) const {
 bool Driver::screenshot(const std::string& pngPath) {
     if (!impl_->view->isValid())
         return false;
+    if (screenObserver() && !observing_ && runningScene()) {
+        observing_ = true;
+        screenObserver()(*this, ScreenMoment::Screenshot);
+        observing_ = false;
+    }
     drawFrame();
     return impl_->view->savePNG(pngPath);
 }

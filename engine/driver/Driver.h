@@ -6,6 +6,7 @@
 // --script` mode runs on the same driver.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace engine {
 
 class Application;
 class Node;
+class OffscreenView;
 class Scene;
 
 struct DriverOptions {
@@ -32,8 +34,22 @@ struct DriverOptions {
     bool answerYes = false;                   // how yes/no prompts are answered
 };
 
+class Driver;
+
+// When a watcher of the screens is told about them.
+enum class ScreenMoment {
+    Changed,     // after the frame on which another scene became the running one
+    Screenshot,  // just before a screenshot is written
+};
+// A watcher of every screen a driver shows: the tests install their screen check here, so
+// every screen a headless test visits is checked. Not called for screens it draws itself.
+using ScreenObserver = std::function<void(Driver&, ScreenMoment)>;
+
 class Driver {
 public:
+    // One watcher for all drivers; an empty function removes it.
+    static void setScreenObserver(ScreenObserver observer);
+
     explicit Driver(DriverOptions options = {});
     ~Driver();
     Driver(const Driver&) = delete;
@@ -56,6 +72,10 @@ public:
     void type(const std::string& utf8);
     void background();  // the application's entered-background hook
     void foreground();  // the application's will-enter-foreground hook
+    // Waits in real time until every HTTP request sent so far has its answer or has timed
+    // out, and hands the answers to the game now, between frames. No frame passes, so a script
+    // against a real service sees its answers on a known frame.
+    void await();
 
     // Draws the current frame offscreen and writes a 960x640 PNG; false on failure.
     bool screenshot(const std::string& pngPath);
@@ -63,6 +83,8 @@ public:
     // back the pixel under a canvas point (origin bottom-left) of the last drawn frame.
     void drawFrame();
     Color4B pixelAt(int x, int y) const;
+    // The offscreen view the frames are drawn on (for checks that draw parts of a frame).
+    OffscreenView& view();
     // {"stack": [...], "nodes": [...]}: see SceneDump.h.
     std::string dumpJson() const;
     std::string logJsonLines() const;
@@ -92,6 +114,10 @@ private:
     bool ownsDataDir_ = false;
     Application* app_ = nullptr;
     Node* runningSceneNode() const;
+    void noticeScreenChange();
+    const void* lastScreen_ = nullptr;  // identity only, never dereferenced
+    size_t lastDepth_ = 0;
+    bool observing_ = false;
     static void collect(Node* n, std::vector<Node*>& out);
 };
 

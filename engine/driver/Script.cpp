@@ -131,7 +131,8 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                 return err(cmd.verb + " needs a number for Y, got '" + shown(w[1]) + "'");
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);
-        } else if (cmd.verb == "back" || cmd.verb == "background" || cmd.verb == "foreground") {
+        } else if (cmd.verb == "back" || cmd.verb == "background" || cmd.verb == "foreground" ||
+                   cmd.verb == "await") {
             if (auto e = expect(0))
                 return *e;
         } else if (cmd.verb == "screenshot" || cmd.verb == "dump" || cmd.verb == "log") {
@@ -183,6 +184,8 @@ std::variant<std::monostate, ScriptError> runScript(Driver& driver,
             driver.background();
         } else if (v == "foreground") {
             driver.foreground();
+        } else if (v == "await") {
+            driver.await();
         } else if (v == "screenshot") {
             if (!driver.screenshot(c.text))
                 return ScriptError{c.line, "cannot write the screenshot " + shown(c.text)};

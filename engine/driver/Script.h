@@ -1,7 +1,7 @@
 #pragma once
 // Headless scripts: one command a line, '#' starts a comment, coordinates in design units with
 // the origin at the bottom left. frames N, seconds S, down X Y, move X Y, up X Y, tap X Y, back,
-// type TEXT, background, foreground, screenshot FILE, dump FILE, log FILE.
+// type TEXT, background, foreground, screenshot FILE, dump FILE, log FILE, await.
 
 #include <string>
 #include <variant>

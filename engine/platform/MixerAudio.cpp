@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <map>
@@ -13,6 +14,23 @@
 namespace engine {
 
 namespace {
+
+// ALSA's library prints its own errors to stderr (a dozen lines when a machine has no sound
+// card) before SDL can tell us the device is missing. Its error handler is set to one that
+// says nothing; our own line says what matters. SDL loads the same library, so this reaches
+// the copy SDL uses.
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;  // no ALSA on this machine: nothing to silence
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(quietAlsaErrors);
+    // The library stays loaded for SDL; the handle is not closed.
+}
 
 class MixerAudioBackend final : public AudioBackend {
 public:
@@ -98,6 +116,7 @@ private:
     bool open() {
         if (state_ == State::Closed) {
             state_ = State::Failed;
+            silenceAlsa();
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 std::fprintf(stderr, "vardelune: no audio (%s); playing silently\n",
                              SDL_GetError());

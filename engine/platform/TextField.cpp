@@ -1,8 +1,12 @@
 #include "engine/platform/TextField.h"
 
+#include <algorithm>
+
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Utf8.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 
 namespace engine {
 
@@ -14,6 +18,11 @@ TextField*& focusedField() {
 }
 
 constexpr Color4B kPlaceholderColor{170, 170, 170, 255};
+// Room kept after the text for the caret, and the caret's width.
+constexpr float kCaretRoom = 6.f;
+constexpr float kCaretWidth = 2.5f;
+// Below this the text is too small to read; longer text loses its start instead.
+constexpr float kSmallestScale = 0.5f;
 
 }  // namespace
 
@@ -35,14 +44,18 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
     }
     field->autorelease();
     field->placeholder_ = placeholder;
+    field->fontSize_ = fontSize;
     field->setContentSize(box);
-    field->label_ = Label::createWithTTF(placeholder, fontFile, fontSize, box, TextHAlignment::LEFT,
-                                         TextVAlignment::CENTER);
+    // One line with no box of its own: the field fits it into its box (see refresh()).
+    field->label_ = Label::createWithTTF(placeholder, fontFile, fontSize);
     if (field->label_) {
-        field->label_->setAnchorPoint(Vec2(0.f, 0.f));
-        field->label_->setPosition(0.f, 0.f);
+        field->label_->setAnchorPoint(Vec2(0.f, 0.5f));
+        field->label_->setPosition(kMargin, box.height / 2.f);
         field->addChild(field->label_);
     }
+    field->caret_ = DrawNode::create();
+    field->caret_->setVisible(false);
+    field->addChild(field->caret_);
     field->refresh();
     return field;
 }
@@ -77,6 +90,7 @@ void TextField::attachWithIME() {
     if (focusedField())
         focusedField()->detachWithIME();
     focusedField() = this;
+    placeCaret();
     PlatformLog::record("textField", "attach", {text_});
 }
 
@@ -84,7 +98,13 @@ void TextField::detachWithIME() {
     if (focusedField() != this)
         return;
     focusedField() = nullptr;
+    placeCaret();
     PlatformLog::record("textField", "detach", {text_});
+}
+
+void TextField::pressReturn() {
+    if (returnAction_)
+        returnAction_();
 }
 
 void TextField::insertText(const std::string& utf8) {
@@ -128,8 +148,32 @@ void TextField::refresh() {
     if (!label_)
         return;
     const bool empty = text_.empty();
-    label_->setString(empty ? placeholder_ : text_);
+    const Size box = getContentSize();
+    LabelFitOptions fit;
+    fit.minScale = kSmallestScale;
+    fit.cut = TextCut::Start;  // the end, where typing goes, stays in view
+    setFittedString(label_, empty ? placeholder_ : text_,
+                    Size(std::max(0.f, box.width - 2.f * kMargin - kCaretRoom), box.height), fit);
     label_->setTextColor(empty ? kPlaceholderColor : textColor_);
+    placeCaret();
+}
+
+void TextField::placeCaret() {
+    if (!caret_ || !label_)
+        return;
+    const bool shown = isFocused();
+    caret_->setVisible(shown);
+    caret_->clear();
+    if (!shown)
+        return;
+    // Right after the typed text (at the margin while it is empty), as tall as the letters.
+    const float scale = label_->getScaleX();
+    const float x = kMargin + (text_.empty() ? 0.f : label_->getLaidOutSize().width * scale) + 2.f;
+    const float half = std::min(getContentSize().height / 2.f - 2.f, fontSize_ * scale * 0.6f);
+    const float mid = getContentSize().height / 2.f;
+    const Color4F colour{textColor_.r / 255.f, textColor_.g / 255.f, textColor_.b / 255.f,
+                         textColor_.a / 255.f};
+    caret_->drawSolidRect({x, mid - half}, {x + kCaretWidth, mid + half}, colour);
 }
 
 }  // namespace engine

@@ -52,6 +52,18 @@ bool parseStage(const std::string& s, int& map, int& level) {
     return true;
 }
 
+// "http://" or "https://", a host, and no blanks or control characters that could split the
+// request line.
+bool isServiceUrl(const std::string& s) {
+    const size_t scheme = s.rfind("http://", 0) == 0 ? 7 : s.rfind("https://", 0) == 0 ? 8 : 0;
+    if (scheme == 0 || s.size() <= scheme || s[scheme] == '/' || s.size() > 2000)
+        return false;
+    for (unsigned char c : s)
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string languageFromLocale(const char* locale) {
@@ -80,7 +92,10 @@ std::string usageText() {
            "  --seed N             seed of the random numbers\n"
            "  --date YYYY-MM-DD    the local date the game sees\n"
            "  --stage M_L          open the battle of map M, level L at once\n"
-           "  --analytics-log FILE write the analytics calls to FILE\n";
+           "  --analytics-log FILE write the analytics calls to FILE\n"
+           "  --demo               open the factory demo screen instead of the game\n"
+           "  --ranking-url URL    base address of the ranking service (default: the\n"
+           "                       vardelune-rankd of this machine, on its default port)\n";
 }
 
 namespace {
@@ -118,6 +133,13 @@ std::string takeStage(CommandLine& cl, const std::string& v) {
     return "";
 }
 
+std::string takeRankingUrl(CommandLine& cl, const std::string& v) {
+    if (!isServiceUrl(v))
+        return "--ranking-url needs an http:// or https:// address, got '" + v + "'";
+    cl.rankingUrl = v;
+    return "";
+}
+
 // The flags with a value: the message when it is missing, and either the text field that keeps
 // it as it is (an empty text counts as missing) or how it is read.
 struct ValuedFlag {
@@ -136,6 +158,7 @@ const ValuedFlag kValuedFlags[] = {
     {"--seed", "--seed needs a number", nullptr, takeSeed},
     {"--date", "--date needs YYYY-MM-DD", nullptr, takeDate},
     {"--stage", "--stage needs M_L", nullptr, takeStage},
+    {"--ranking-url", "--ranking-url needs a URL", nullptr, takeRankingUrl},
 };
 
 const ValuedFlag* valuedFlag(const std::string& name) {

@@ -25,7 +25,8 @@ struct CommandLine {
     std::string stage;                 // "M_L" as given
     int stageMap = 0, stageLevel = 0;  // its two numbers
     std::string analyticsLog;
-    bool demo = false;  // the factory demo screen instead of the game
+    std::string rankingUrl;  // base address of the ranking service; empty = the local one
+    bool demo = false;       // the factory demo screen instead of the game
 };
 
 // `args` excludes the program name. `langEnv` is the value of LANG (may be null).

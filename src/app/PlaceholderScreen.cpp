@@ -22,7 +22,8 @@ bool PlaceholderScreen::initWithDestination(const std::string& destination) {
     if (!Layer::init())
         return false;
     destination_ = destination;
-    UiLabel(destination, "NotoSansKR-Medium.otf", 48.f, engine::Color3B::WHITE, {0.5f, 0.5f},
+    // Dark ink: the screen shows the game's light clear colour.
+    UiLabel(destination, "NotoSansKR-Medium.otf", 48.f, engine::Color3B{42, 32, 56}, {0.5f, 0.5f},
             {480.f, 320.f}, 0, this, 0, true)
         ->setName("destination");
     // Touches are swallowed so the screen below stays inert; the back key leaves.

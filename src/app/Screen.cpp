@@ -31,6 +31,21 @@ bool isInsideCentreRule(const engine::Node* button, engine::Vec2 p) {
            cy - size.height / 2 <= p.y && p.y <= cy + size.height / 2;
 }
 
+TouchTarget cornerRuleTarget(const engine::Node* button) {
+    const engine::Vec2 pos = button->getPosition();
+    const engine::Size size = button->getContentSize();
+    return {button,
+            {pos.x - float(g_nMargin_x), pos.y - float(g_nMargin_y), size.width, size.height}};
+}
+
+TouchTarget centreRuleTarget(const engine::Node* button) {
+    const engine::Vec2 pos = button->getPosition();
+    const engine::Size size = button->getContentSize();
+    return {button,
+            {pos.x - float(g_nMargin_x) - size.width / 2,
+             pos.y - float(g_nMargin_y) - size.height / 2, size.width, size.height}};
+}
+
 bool isTouchInsideCorner(const engine::Node* button, engine::Touch* touch) {
     return isInsideCornerRule(button, hitTestPoint(touch));
 }

@@ -5,6 +5,7 @@
 // looks at visibility.
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -29,6 +30,23 @@ bool isTouchInsideCentre(const engine::Node* button, engine::Touch* touch);
 // The battle's centre test: a null button, or one whose reference count has dropped to 0,
 // never hits.
 bool isTouchInsideCentreLive(const engine::Node* button, engine::Touch* touch);
+
+// A node a screen's touch handler tests, and the area in which it answers a touch (canvas
+// coordinates, as the hit test compares them: position and unscaled content size).
+struct TouchTarget {
+    const engine::Node* node;
+    engine::Rect area;
+};
+TouchTarget cornerRuleTarget(const engine::Node* button);
+TouchTarget centreRuleTarget(const engine::Node* button);
+
+// A screen names the buttons its touch handler tests, so that a check of the screen can see
+// where touches land. Only the targets that can answer now (visible, in use) are listed.
+class TouchTargets {
+public:
+    virtual ~TouchTargets() = default;
+    virtual std::vector<TouchTarget> touchTargets() const = 0;
+};
 
 struct ScreenListeners {
     engine::EventListenerTouchOneByOne* touch = nullptr;

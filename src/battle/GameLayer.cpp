@@ -28,6 +28,7 @@
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Animation.h"
+#include "engine/render/LabelFit.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 
@@ -41,6 +42,8 @@ constexpr float kCannonStartX = -100.f;
 constexpr float kSceneryY = 60.f;
 constexpr Vec2 kNameOffsetStart{730.f, 452.f};
 constexpr Vec2 kSquadMarkerStart{900.f, 290.f};
+// The board of the sign the name stands on (its picture is the scenery's).
+constexpr engine::Size kNameBoard{280.f, 50.f};
 
 // The three magic buttons' cooldown and count labels: speed, light, ice from left to right.
 struct MagicLabelPlace {
@@ -283,8 +286,10 @@ void GameLayer::setMainViews() {
 
     scenery = battle::sprite("dino_1-hd.png", corner, {backdrop->getPositionX(), kSceneryY}, this,
                              4, true);
-    nameLabel = battle::ttfLabel(UserFile::load().playerName(), 32, mid,
-                                 scenery->getPosition() + kNameOffsetStart, this, 4, true);
+    nameLabel =
+        battle::ttfLabel("", 32, mid, scenery->getPosition() + kNameOffsetStart, this, 4, true);
+    // A long name shrinks, then is cut, to stay on the sign's board.
+    engine::setFittedString(nameLabel, UserFile::load().playerName(), kNameBoard);
 
     startButton = battle::sprite("startBtn-hd.png", mid, {850, 110}, this, 15, false);
     pauseButton = battle::sprite("game_pauseBtn-hd.png", mid, {920, 600}, this, 5, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "app/Screen.h"
 #include "battle/BattleHost.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
@@ -44,7 +45,10 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer, public ResumableBattle, public BattleHost {
+class GameLayer final : public engine::Layer,
+                        public ResumableBattle,
+                        public BattleHost,
+                        public TouchTargets {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -197,6 +201,7 @@ private:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Centre rule; a null button or one whose reference count dropped to 0 never hits.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
+    std::vector<TouchTarget> touchTargets() const override;  // GameLayerTargets.cpp
 
     // Fields in the order of the battle's data model.
     engine::Sprite* backdrop = nullptr;

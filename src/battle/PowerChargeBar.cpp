@@ -24,6 +24,7 @@ bool PowerChargeBar::initWithSpeed(int cannonType) {
     rising = true;
     thickness = 20;
     setAnchorPoint({0, 0});
+    setScale(kWindowWidth / (2.f * size.width), 1.f);
     Util2::setDefinition();
     bar = engine::DrawNode::create();
     bar->setGlobalZOrder(engine::Node::TOPMOST_GLOBAL_Z);

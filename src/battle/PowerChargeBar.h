@@ -9,6 +9,10 @@ class DrawNode;
 
 class PowerChargeBar final : public engine::Node {
 public:
+    // The width of the gauge picture's window: the node is scaled so that the bar of full
+    // power (2 x 10 units wide in the node) fills it. The power itself is not scaled.
+    static constexpr float kWindowWidth = 150.f;
+
     // A gauge for the cannon in use (0..3); faster cannons swing faster.
     static PowerChargeBar* create(int cannonType);
     bool initWithSpeed(int cannonType);

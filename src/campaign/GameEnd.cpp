@@ -24,6 +24,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "menu/EffSound.h"
@@ -47,6 +48,7 @@ int gameend::addCoins(int a, int b) {
 
 engine::Scene* GameEnd::scene() {
     engine::Scene* scene = engine::Scene::create();
+    scene->setShowsSceneBelow(true);  // the frozen battle shows through the backdrop
     if (GameEnd* layer = engine::makeAutoreleased<GameEnd>()) {
         layer->setName("GameEnd");
         scene->addChild(layer);
@@ -101,6 +103,16 @@ bool GameEnd::isTouchInside(engine::Node* button, engine::Touch* touch) const {
 
 bool GameEnd::isLive(engine::Node* button) const {
     return button && button->isVisible();
+}
+
+std::vector<TouchTarget> GameEnd::touchTargets() const {
+    std::vector<TouchTarget> out;
+    for (engine::Node* button :
+         {static_cast<engine::Node*>(mainButton), static_cast<engine::Node*>(replayButton),
+          static_cast<engine::Node*>(resumeButton), static_cast<engine::Node*>(nextButton)})
+        if (isLive(button))
+            out.push_back(cornerRuleTarget(button));
+    return out;
 }
 
 void GameEnd::onTouchEnded(engine::Touch* touch, engine::Event*) {
@@ -189,13 +201,28 @@ void GameEnd::buildPanel(const gameend::Layout& layout, int level) {
 }
 
 engine::Label* GameEnd::rewardLabel(const std::string& text, float size, engine::Vec2 position,
-                                    const char* name) {
+                                    engine::Size box, const char* name) {
     using namespace gameend;
     engine::Label* label = UiLabel(text, kFont, size, kRewardColour, {0.f, 0.f}, placed(position),
                                    0, this, kZLabel, true);
-    if (label)
+    if (label) {
         label->setName(name);
+        amountBoxes[label] = box;
+        showAmount(label, text);
+    }
     return label;
+}
+
+void GameEnd::showAmount(engine::Label* label, const std::string& text) {
+    if (!label)
+        return;
+    const auto box = amountBoxes.find(label);
+    if (box == amountBoxes.end()) {
+        label->setString(text);
+        return;
+    }
+    // A large balance shrinks to stay on its box.
+    engine::setFittedString(label, text, box->second);
 }
 
 void gameend::addItemsLeft(SaveGroup& group, int shoe, int light, int ice) {
@@ -236,7 +263,7 @@ bool GameEnd::saveResults(SaveGroup& results, int gemsBefore, int gemsAfter) {
     if (!saved)
         saveFailed();
     if (gemLabel)
-        gemLabel->setString(format_string("%d", saved ? gemsAfter : gemsBefore));
+        showAmount(gemLabel, format_string("%d", saved ? gemsAfter : gemsBefore));
     return saved;
 }
 
@@ -298,8 +325,7 @@ void GameEnd::saveOnLeaving(bool withProgress) {
     coinTotal = total;
     pendingStageReward = pendingLifeBonus = pendingCoinItemBonus = pendingBossReward = 0;
     bossRewardMap = 0;
-    if (coinTotalLabel)
-        coinTotalLabel->setString(format_string("%d", coinTotal));
+    showAmount(coinTotalLabel, format_string("%d", coinTotal));
 }
 
 void GameEnd::QUEST() {

@@ -9,9 +9,11 @@
 // GameEndWin.cpp the win panel, stars, boss reward, achievements and the count-up;
 // GameEndPanels.cpp the lose, pause and challenge panels and the banner position.
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/Screen.h"
 #include "battle/ResultPanel.h"
 #include "data/PList.h"
 #include "data/SaveNotice.h"
@@ -37,7 +39,7 @@ namespace gameend {
 struct Layout;
 }
 
-class GameEnd final : public engine::Layer, public ResultPanel {
+class GameEnd final : public engine::Layer, public ResultPanel, public TouchTargets {
 public:
     // Count-up ticks (0.1 s apart) at which the four pending amounts are credited.
     static constexpr int kStageRewardTick = 10;
@@ -108,6 +110,7 @@ private:
     // Corner rule of the screen pattern.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
     bool isLive(engine::Node* button) const;
+    std::vector<TouchTarget> touchTargets() const override;
     void hideBanners();
     // What the main, replay and resume buttons do first: banners, click, panel hidden.
     void leavePanel(bool popPanel);
@@ -118,7 +121,9 @@ private:
     void buildPanel(const gameend::Layout& layout, int level);
     void buildChallengePanel(int score, int coinItemBonus, int coins);
     engine::Label* rewardLabel(const std::string& text, float size, engine::Vec2 position,
-                               const char* name);
+                               engine::Size box, const char* name);
+    // Shows an amount in its label, fitted into the box drawn for it.
+    void showAmount(engine::Label* label, const std::string& text);
     // Adds the stars to `results`; true when the map's boss reward is due.
     bool recordStars(int map, int level, int stars, SaveGroup& results);
     // The coin total starts from the saved balance; the raised gems join `results`.
@@ -153,6 +158,7 @@ private:
     engine::Sprite* replayButton = nullptr;
     engine::Sprite* nextButton = nullptr;
     engine::Sprite* resumeButton = nullptr;
+    std::map<const engine::Label*, engine::Size> amountBoxes;  // the room of each amount
     engine::Label* rewardLabel1 = nullptr;
     engine::Label* rewardLabel2 = nullptr;
     engine::Label* rewardLabel3 = nullptr;

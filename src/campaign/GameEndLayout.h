@@ -83,6 +83,15 @@ inline constexpr engine::Vec2 kChallengeCoinItems{780.f, 364.f};
 inline constexpr engine::Vec2 kChallengeCoinTotal{790.f, 250.f};
 inline constexpr engine::Vec2 kChallengeGems{790.f, 178.f};
 
+// The room each amount has on the dark box drawn under it in the panel's picture, from the
+// label's place to the box's right end (a longer amount shrinks to fit).
+inline constexpr engine::Size kWinRewardBox{182.f, 52.f};
+inline constexpr engine::Size kWinLastRewardBox{144.f, 52.f};
+inline constexpr engine::Size kWinTotalBox{244.f, 72.f};
+inline constexpr engine::Size kChallengeScoreBox{138.f, 76.f};
+inline constexpr engine::Size kChallengeCoinItemBox{138.f, 46.f};
+inline constexpr engine::Size kChallengeTotalBox{126.f, 72.f};
+
 inline constexpr char kFont[] = "NotoSansKR-Medium.otf";
 inline constexpr engine::Color3B kRewardColour{254, 237, 83};
 inline constexpr float kRewardFontSize = 34.f;

@@ -10,6 +10,7 @@
 #include "data/SaveGroup.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 
 namespace {
 
@@ -131,14 +132,16 @@ void GameEnd::buildChallengePanel(int score, int coinItemBonus, int coins) {
     scoreLabel =
         UiLabel(format_string("%d", score), kFont, kChallengeScoreFontSize, engine::Color3B::WHITE,
                 {0.f, 0.f}, placed(kChallengeScore), 0, this, kZLabel, true);
-    if (scoreLabel)
+    if (scoreLabel) {
         scoreLabel->setName("scoreLabel");
+        engine::setFittedString(scoreLabel, format_string("%d", score), kChallengeScoreBox);
+    }
     rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kChallengeCoinItemFontSize,
-                               kChallengeCoinItems, "rewardLabel3");
+                               kChallengeCoinItems, kChallengeCoinItemBox, "rewardLabel3");
     setVisible(true);
     coinTotalLabel = rewardLabel(format_string("%d", coins), kTotalFontSize, kChallengeCoinTotal,
-                                 "coinTotalLabel");
-    gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, "gemLabel");
+                                 kChallengeTotalBox, "coinTotalLabel");
+    gemLabel = rewardLabel("", kTotalFontSize, kChallengeGems, kChallengeTotalBox, "gemLabel");
 }
 
 std::string GameEnd::submissionText() const {

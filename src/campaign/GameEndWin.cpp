@@ -47,11 +47,11 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     const int lifeBonus = lives * kLifeBonusPerLife;
     const int coinItemBonus = coinItems * kCoinsPerCoinItem;
     rewardLabel1 = rewardLabel(format_string("%d", stageReward), kRewardFontSize,
-                               kWinRewardLabels[0], "rewardLabel1");
+                               kWinRewardLabels[0], kWinRewardBox, "rewardLabel1");
     rewardLabel2 = rewardLabel(format_string("%d", lifeBonus), kRewardFontSize, kWinRewardLabels[1],
-                               "rewardLabel2");
+                               kWinRewardBox, "rewardLabel2");
     rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kRewardFontSize,
-                               kWinRewardLabels[2], "rewardLabel3");
+                               kWinRewardLabels[2], kWinLastRewardBox, "rewardLabel3");
     const int starsWon = starCount(lives);
     stars = UiSprite(format_string("star%d.png", starsWon), {0.f, 0.f}, placed(kWinStars), 0, this,
                      kZPicture, true);
@@ -59,8 +59,8 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
         stars->setName("stars");
     UserFile user = UserFile::load();
     coinTotalLabel = rewardLabel(format_string("%d", user.coins()), kTotalFontSize, kWinCoinTotal,
-                                 "coinTotalLabel");
-    gemLabel = rewardLabel("", kTotalFontSize, kWinGems, "gemLabel");
+                                 kWinTotalBox, "coinTotalLabel");
+    gemLabel = rewardLabel("", kTotalFontSize, kWinGems, kWinTotalBox, "gemLabel");
     setVisible(true);
 
     // 4, 5. The running balance starts from the saved one; gems are credited and saved at once.
@@ -144,10 +144,8 @@ void GameEnd::creditStep(int& amount, engine::Label* label, bool bossReward) {
     }
     playEffect("coinSound");
     coinTotal = total;
-    if (coinTotalLabel)
-        coinTotalLabel->setString(format_string("%d", coinTotal));
-    if (label)
-        label->setString("0");
+    showAmount(coinTotalLabel, format_string("%d", coinTotal));
+    showAmount(label, "0");
     amount = 0;
     if (bossReward)
         bossRewardMap = 0;

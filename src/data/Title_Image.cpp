@@ -82,10 +82,10 @@ bool Title_Image::init() {
         soldiers_[i] = UiSprite(kRunners[i].picture, {0.f, 0.f}, at(kRunnerStartX, kRunnerY), 0,
                                 this, 2, true);
         soldiers_[i]->setScaleX(-1.f);  // mirrored: they run to the left
-        soldiers_[i]->runAction(runningAnimation(i + 1));
     }
     titleText1_ = UiSprite("title_text1-hd.png", {0.5f, 0.5f}, at(-200, 0), 0, this, 4, true);
     titleText2_ = UiSprite("title_text2-hd.png", {0.5f, 0.5f}, at(1320, 300), 0, this, 4, true);
+    placeAtStart();
 
     scheduleOnce([this](float) { userCheck(); }, kCheckDelay, kCheckKey);
     return true;
@@ -96,6 +96,41 @@ void Title_Image::addEvents() {
         this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
         [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
         [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
+}
+
+void Title_Image::placeAtStart() {
+    frameCount_ = 0;
+    velocityX_ = 4.6f;
+    velocityY_ = 10.3f;
+    touchToStart_->stopAllActions();
+    touchToStart_->setVisible(false);
+    touchToStart_->setOpacity(255);
+    titleText1_->stopAllActions();
+    titleText1_->setPosition(at(-200, 0));
+    titleText1_->setRotation(0.f);
+    titleText2_->stopAllActions();
+    titleText2_->setPosition(at(1320, 300));
+    for (int i = 0; i < kSoldiers; ++i) {
+        soldiers_[i]->stopAllActions();
+        soldiers_[i]->setPosition(at(kRunnerStartX, kRunnerY));
+        soldiers_[i]->runAction(runningAnimation(i + 1));
+    }
+}
+
+void Title_Image::onEnter() {
+    Layer::onEnter();
+    if (shownBefore_)
+        restartIntro();
+    shownBefore_ = true;
+}
+
+void Title_Image::restartIntro() {
+    unschedule(kIntroKey);
+    placeAtStart();
+    // The save-file check that a touch in the first second skipped stays skipped; the
+    // animations run either way, the music only where it played before.
+    if (!UserFile::load().isEmpty())
+        touchToStartPhase(phaseStarted_);
 }
 
 void Title_Image::onExit() {
@@ -110,12 +145,13 @@ void Title_Image::userCheck() {
         createUserNameInput();
 }
 
-void Title_Image::touchToStartPhase() {
+void Title_Image::touchToStartPhase(bool withMusic) {
+    phaseStarted_ = phaseStarted_ || withMusic;
     const OptionFile options = OptionFile::load();
     music_ = options.music();
     sound_ = options.sound();
     vibration_ = options.vibration();
-    if (music_)
+    if (music_ && withMusic)
         SoundManager::sharedAudioPlayer()->playAudio("Intro");
 
     touchToStart_->setVisible(true);

@@ -23,6 +23,7 @@ public:
     static engine::Scene* scene(bool newPlayer = false);
     static Title_Image* create();
     bool init() override;
+    void onEnter() override;
     void onExit() override;
     const char* className() const override { return "Title_Image"; }
 
@@ -43,8 +44,12 @@ public:
 
 private:
     void addEvents();
-    void touchToStartPhase();
+    void touchToStartPhase(bool withMusic = true);
     void intro(float dt);
+    // Puts the prompt, the title texts and the soldiers back where the screen starts them.
+    void placeAtStart();
+    // The title shown again (its cover popped): the animations run from the start.
+    void restartIntro();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
@@ -57,6 +62,8 @@ private:
     float velocityX_ = 4.6f;
     float velocityY_ = 10.3f;
     bool newPlayer_ = false;
+    bool shownBefore_ = false;
+    bool phaseStarted_ = false;                 // the touch-to-start phase was reached
     engine::Scene* userSelectScene_ = nullptr;  // the name entry this screen opened
     bool music_ = false, sound_ = false, vibration_ = false;
 };

@@ -62,19 +62,36 @@ void UserSelect::newName(Title_Image* title) {
     textField_->setMaxLength(kMaxNameLength);
     textField_->setAnchorPoint({0.5f, 0.5f});
     textField_->setPosition(at(477, 374));
+    // The keyboard's return key presses the start button, as on the phone.
+    textField_->setReturnAction([this] {
+        if (startButton_->isVisible())
+            inputOK();
+    });
     addChild(textField_, 100);
     textField_->attachWithIME();
 
     SoundManager::sharedAudioPlayer()->stopAudio();
 }
 
-bool UserSelect::onTouchBegan(engine::Touch*, engine::Event*) {
+bool UserSelect::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    // A touch on the field gives it the keyboard back (after a message box, say).
+    if (textField_ && isTouchInside2(textField_, touch))
+        textField_->attachWithIME();
     return true;
 }
 
 void UserSelect::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (startButton_->isVisible() && isTouchInside2(startButton_, touch))
         inputOK();
+}
+
+std::vector<TouchTarget> UserSelect::touchTargets() const {
+    std::vector<TouchTarget> out;
+    if (startButton_ && startButton_->isVisible())
+        out.push_back(centreRuleTarget(startButton_));
+    if (textField_)
+        out.push_back(centreRuleTarget(textField_));
+    return out;
 }
 
 bool UserSelect::isTouchInside2(engine::Node* button, engine::Touch* touch) const {

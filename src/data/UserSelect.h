@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/Screen.h"
 #include "engine/core/Scene.h"
 #include "engine/event/Touch.h"
 
@@ -16,7 +17,7 @@ class EventListenerKeyboard;
 
 class Title_Image;
 
-class UserSelect : public engine::Layer {
+class UserSelect : public engine::Layer, public TouchTargets {
 public:
     static constexpr int kMaxNameLength = 18;
 
@@ -50,6 +51,7 @@ private:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
     bool isTouchInside2(engine::Node* button, engine::Touch* touch) const;
+    std::vector<TouchTarget> touchTargets() const override;
 
     engine::Sprite* startButton_ = nullptr;
     engine::TextField* textField_ = nullptr;

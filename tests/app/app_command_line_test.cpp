@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -111,12 +114,52 @@ TEST(CommandLine, TakesTheLanguageFromTheLocale) {
     EXPECT_EQ(parseCommandLine({"--lang", "kr"}, "ko_KR.UTF-8").language, "kr");
 }
 
-TEST(CommandLine, UsageNamesEveryFlag) {
+std::string readSource(const std::string& relative) {
+    std::ifstream in(std::string(VARDELUNE_SOURCE_DIR) + "/" + relative);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every flag the parser compares against, read from its source, so a new flag cannot be
+// forgotten in the help text or the README.
+std::set<std::string> parsedFlags() {
+    const std::string source = readSource("src/app/CommandLine.cpp");
+    std::set<std::string> flags;
+    // Switches are compared by name; flags with a value sit in a table as {"--name", ...}.
+    const std::regex compared("(?:flag == |\\{)\"(--[a-z-]+)\"");
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), compared);
+         it != std::sregex_iterator(); ++it)
+        flags.insert((*it)[1]);
+    return flags;
+}
+
+TEST(CommandLine, UsageAndTheReadmeNameEveryFlag) {
+    const std::set<std::string> flags = parsedFlags();
+    ASSERT_GE(flags.size(), 14u);
+    EXPECT_TRUE(flags.count("--demo"));
     const std::string usage = usageText();
-    for (const char* flag :
-         {"--window", "--fullscreen", "--data-dir", "--assets", "--lang", "--help", "--version",
-          "--headless", "--script", "--seed", "--date", "--stage", "--analytics-log"})
-        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    // The README's table of the game's flags: the rows starting with "| `--" of its "## Flags"
+    // section (the ranking service has a table of its own).
+    std::string table;
+    std::istringstream readme(readSource("README.md"));
+    bool inFlags = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0)
+            inFlags = line == "## Flags";
+        else if (inFlags && line.rfind("| `--", 0) == 0)
+            table += line + "\n";
+    }
+    for (const std::string& flag : flags) {
+        EXPECT_NE(usage.find(flag + " "), std::string::npos) << flag << " missing from --help";
+        EXPECT_TRUE(std::regex_search(table, std::regex(flag + "[^a-z-]")))
+            << flag << " missing from the README";
+    }
+    // And the other way round: the README lists no flag the program does not take.
+    const std::regex listed("(--[a-z-]+)");
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), listed);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(flags.count((*it)[1])) << (*it)[1] << " is in the README but not taken";
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(OpeningTest, TitlePanInnStartPanBackAndJumpTakeTheirFrames) {
 TEST_F(OpeningTest, ChallengeStageReadsItsOwnFile) {
     open("0_1");
     EXPECT_EQ(P::stageLabel(b())->getString(), "Challenge");
-    EXPECT_EQ(P::remainingEnemies(b()), 13);
+    const PArray file = LoadPList("level01.plist", {}, false);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(P::remainingEnemies(b()), file[0].items()[1].asInt());
 }
 
 }  // namespace

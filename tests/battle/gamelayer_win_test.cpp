@@ -1,6 +1,7 @@
 // The shipped stages can be won: an aiming player with the new player's three soldiers plays
-// each level of map 1 and the first challenge to the win panel. The player predicts each
-// shot's arc from the flight rule and the enemy's pace and picks a finger height and a hold.
+// each level of map 1 to the win panel, and holds the first challenge (whose waves never stop
+// growing) for minutes before it runs out of lives. The player predicts each shot's arc from
+// the flight rule and the enemy's pace and picks a finger height and a hold.
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,6 @@ TEST_F(WinTest, EveryShippedStageCanBeWon) {
     std::vector<std::string> stages;
     for (int level = 1; level <= 10; ++level)
         stages.push_back("1_" + std::to_string(level));
-    stages.push_back("0_1");
     for (const std::string& stage : stages) {
         SCOPED_TRACE(stage);
         SetUp();
@@ -108,6 +108,13 @@ TEST_F(WinTest, EveryShippedStageCanBeWon) {
         EXPECT_EQ(state, GameLayer::kWon);
         TearDown();
     }
+}
+
+TEST_F(WinTest, FirstChallengeLastsUntilTheLivesRunOut) {
+    open("0_1");
+    const int state = playToTheEnd(60 * 60 * 15);
+    EXPECT_EQ(state, GameLayer::kLost);
+    EXPECT_GE(P::waveClock(b()), 60 * 60 * 2) << "the new player's squad holds two minutes";
 }
 
 }  // namespace

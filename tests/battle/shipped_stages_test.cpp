@@ -68,7 +68,7 @@ TEST_F(ShippedStages, EveryChallengeModeIsOneRecordThatLasts) {
         ASSERT_GE(file.size(), 1u);
         // The waves go on past three minutes, so the score keeps separating players.
         const auto& waves = file[0].items()[3].items();
-        EXPECT_GE(waves.back().items()[0].asInt(), mode == 1 ? 75 : 180);
+        EXPECT_GE(waves.back().items()[0].asInt(), 180);
     }
 }
 

@@ -156,6 +156,28 @@ TEST_F(FirstStartTest, TouchesOutsideTheStartButtonAndTheBackKeyDoNothing) {
     EXPECT_EQ(count("bridge"), 0u);
 }
 
+TEST_F(FirstStartTest, ReturnPressesStartAndTheFieldKeepsTheKeyboard) {
+    startAtTitle();
+    driver_->seconds(1.1);
+    engine::TextField* field = screen<UserSelect>()->textField();
+    ASSERT_TRUE(field->isFocused());
+    // Return on an empty field: refused as by the start button, and typing goes on.
+    field->pressReturn();
+    EXPECT_EQ(engine::PlatformLog::find("messageBox").size(), 1u);
+    EXPECT_TRUE(field->isFocused());
+    driver_->type("Ki");
+    EXPECT_EQ(field->getString(), "Ki");
+    // Should the focus be lost, a touch on the field brings it back.
+    field->detachWithIME();
+    driver_->tap(477, 374);
+    EXPECT_TRUE(field->isFocused());
+    driver_->type("m");
+    field->pressReturn();
+    driver_->frames(1);
+    EXPECT_EQ(LoadPList("USER.plist").at(0), PValue("Kim"));
+    EXPECT_EQ(top(), "Title_Image");
+}
+
 TEST_F(FirstStartTest, ATouchBeforeThereIsAPlayerIsIgnored) {
     startAtTitle();
     driver_->tap(100, 100);

@@ -144,19 +144,46 @@ TEST_F(ReturningTest, TapsWhileTheAppIsInTheBackgroundOpenOneMainMenu) {
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
 
-TEST_F(ReturningTest, ATouchStopsTheIntro) {
+TEST_F(ReturningTest, ATouchStopsTheIntroAndTheTitleShownAgainStartsItOver) {
     startAtTitle();
     Title_Image* title = screen<Title_Image>();
-    driver_->seconds(1.5);
+    driver_->seconds(3.0);
+    ASSERT_GT(title->frameCount(), 100);
     driver_->tap(10, 10);
+    EXPECT_EQ(title->touchToStart()->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(title->titleText2()->getNumberOfRunningActions(), 0);
+    for (int i = 0; i < Title_Image::kSoldiers; ++i)
+        EXPECT_EQ(title->soldier(i)->getNumberOfRunningActions(), 0);
+
+    // Back from the screen the touch opened: everything runs again from its first frame.
     driver_->back();
     driver_->frames(1);
-    const int frames = title->frameCount();
-    const engine::Vec2 runner = title->soldier(0)->getPosition();
-    driver_->frames(30);
-    EXPECT_EQ(title->frameCount(), frames);
-    EXPECT_EQ(title->soldier(0)->getPosition(), runner);
-    EXPECT_EQ(title->touchToStart()->getNumberOfRunningActions(), 0);
+    ASSERT_EQ(top(), "Title_Image");
+    EXPECT_EQ(title->frameCount(), 1);
+    EXPECT_EQ(title->titleText1()->getPosition(), engine::Vec2(-200 + 4.6f, 10.3f));
+    EXPECT_EQ(title->titleText2()->getPosition(), engine::Vec2(1320, 300));
+    EXPECT_TRUE(title->touchToStart()->isVisible());
+    EXPECT_EQ(title->touchToStart()->getNumberOfRunningActions(), 1);
+    for (int i = 0; i < Title_Image::kSoldiers; ++i) {
+        EXPECT_EQ(title->soldier(i)->getNumberOfRunningActions(), 1);
+        EXPECT_NEAR(title->soldier(i)->getPositionX(), 1200.f - 0.4f * float(i + 1), 0.01f);
+    }
+    driver_->seconds(3.0);
+    EXPECT_GT(title->frameCount(), 100);
+    EXPECT_EQ(title->titleText1()->getRotation(), 0.f);  // the arc came to rest again
+}
+
+TEST_F(ReturningTest, ATitleLeftInItsFirstSecondShowsItsAnimationsWhenShownAgain) {
+    startAtTitle();
+    Title_Image* title = screen<Title_Image>();
+    driver_->seconds(0.5);
+    driver_->tap(10, 10);
+    driver_->back();
+    driver_->seconds(2.0);
+    ASSERT_EQ(top(), "Title_Image");
+    EXPECT_TRUE(title->touchToStart()->isVisible());
+    EXPECT_GT(title->frameCount(), 100);
+    EXPECT_EQ(count("music"), 0u);  // that run still skips the music
 }
 
 TEST_F(ReturningTest, ATouchInTheFirstSecondGoesOnAtOnceWithoutTheCheckOrTheMusic) {

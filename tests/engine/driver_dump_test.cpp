@@ -10,6 +10,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ TEST(SceneDump, RaisedNodesComeWithTheirChildrenAfterTheWholeTree) {
 }
 
 TEST(SceneDump, ShowsPicturesTextsAndTheStackBottomToTop) {
+    // Names of pictures and fonts the dump shows, not files: the screen check is not wanted.
+    screencheck::Pause unchecked;
     engine::Driver driver;
     engine::Scene* scene = engine::Scene::create();
     engine::Layer* layer = engine::Layer::create();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "platform_fixture.h"
 
@@ -107,6 +108,59 @@ TEST_F(TextFieldTest, LabelShowsThePlaceholderUntilThereIsText) {
     field_->setString("");
     field_->setPlaceHolder("이름");
     EXPECT_EQ(label()->getString(), "이름");
+}
+
+TEST_F(TextFieldTest, TextStaysOnOneLineInsideTheBoxWithAMargin) {
+    field_->attachWithIME();
+    const engine::Size box = field_->getContentSize();
+    for (const std::string& text : {std::string("Kim"), kEighteen, std::string(18, 'W')}) {
+        field_->setString(text);
+        engine::Label* l = label();
+        const engine::Size size = l->getLaidOutSize();
+        const float shownWidth = size.width * l->getScaleX();
+        const float shownHeight = size.height * l->getScaleY();
+        EXPECT_GE(l->getPositionX(), TextField::kMargin) << text;
+        EXPECT_LE(l->getPositionX() + shownWidth, box.width - TextField::kMargin) << text;
+        EXPECT_LE(shownHeight, box.height) << text;
+        // One line: no taller than one line of the font at the scale it is shown.
+        EXPECT_LT(size.height, 24.f * 2) << text;
+        // The whole name shows, shrunk rather than cut.
+        EXPECT_EQ(l->getString(), text);
+    }
+    field_->setString("Kim");
+    EXPECT_FLOAT_EQ(label()->getScaleX(), 1.f);  // short text keeps its size
+}
+
+TEST_F(TextFieldTest, TheCaretStandsAfterTheTextWhileTheFieldHasTheFocus) {
+    ASSERT_NE(field_->getCaret(), nullptr);
+    EXPECT_FALSE(field_->getCaret()->isVisible());
+    field_->attachWithIME();
+    EXPECT_TRUE(field_->getCaret()->isVisible());
+    // Drawn: lit pixels right after the text, inside the box.
+    field_->setPosition(100, 300);
+    field_->setAnchorPoint({0.f, 0.f});
+    driver_.type("Kim");
+    driver_.drawFrame();
+    const float textEnd =
+        100 + TextField::kMargin + label()->getLaidOutSize().width * label()->getScaleX();
+    int lit = 0;
+    for (int x = int(textEnd); x < int(textEnd) + 6; ++x)
+        for (int y = 305; y < 335; ++y)
+            lit += driver_.pixelAt(x, y).r > 200;
+    EXPECT_GT(lit, 20);
+    field_->detachWithIME();
+    EXPECT_FALSE(field_->getCaret()->isVisible());
+}
+
+TEST_F(TextFieldTest, ReturnRunsTheActionAndKeepsTheFocus) {
+    int returns = 0;
+    field_->setReturnAction([&returns] { ++returns; });
+    field_->attachWithIME();
+    field_->pressReturn();
+    EXPECT_EQ(returns, 1);
+    EXPECT_TRUE(field_->isFocused());
+    driver_.type("a");
+    EXPECT_EQ(field_->getString(), "a");
 }
 
 TEST_F(TextFieldTest, LeavingTheStageDropsTheFocus) {

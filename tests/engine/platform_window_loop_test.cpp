@@ -167,8 +167,52 @@ TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     loop_->handleEvent(text);
     loop_->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
     EXPECT_EQ(field->getString(), "용사");
+    // Return runs the field's action and leaves the focus where it was, so typing goes on.
+    int returns = 0;
+    field->setReturnAction([&returns] { ++returns; });
     loop_->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
-    EXPECT_FALSE(field->isFocused());
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_KP_ENTER));
+    EXPECT_EQ(returns, 2);
+    EXPECT_TRUE(field->isFocused());
+    loop_->handleEvent(text);
+    EXPECT_EQ(field->getString(), "용사용사a");
+}
+
+TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheBackground) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();  // as the game does in the background: nothing steps
+    const uint64_t frame = director->getFrameCount();
+    // Two exposures while in the background, then the window closes.
+    auto push = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_WINDOWEVENT_EXPOSED);
+    const SDL_TimerID later = SDL_AddTimer(
+        250,
+        [](Uint32, void*) -> Uint32 {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            SDL_PushEvent(&e);
+            e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            return 0;
+        },
+        nullptr);
+    engine::WindowLoop loop(*window_, app_);
+    EXPECT_EQ(loop.run(), 0);
+    SDL_RemoveTimer(later);
+    // The first frame at once, then one for the first exposure; the second came with the
+    // close, which goes first.
+    EXPECT_EQ(loop.framesDrawn(), 2u);
+    EXPECT_EQ(director->getFrameCount(), frame);  // drawn again, never stepped
+    director->startAnimation();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
 TEST_F(WindowLoopTest, QuitsOnCloseAndWhenTheDirectorEnds) {

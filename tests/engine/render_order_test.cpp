@@ -88,6 +88,35 @@ TEST_F(OrderRender, GlobalZOrderDrawsAboveEverything) {
     EXPECT_TRUE(near(at(300, 300), kGreen));
 }
 
+TEST_F(OrderRender, AScenePushedOverAnotherLetsItShowThroughWhenItAsks) {
+    auto* director = engine::Director::getInstance();
+    auto* below = engine::Scene::create();
+    put("red.png", 300, 300, below);
+    Sprite* topmost = put("white.png", 500, 300, below);
+    topmost->setGlobalZOrder(engine::Node::TOPMOST_GLOBAL_Z);
+    director->runWithScene(below);
+    director->stepFrame();
+    auto* panel = engine::Scene::create();
+    put("green.png", 500, 500, panel);
+    director->pushScene(panel);
+    director->stepFrame();
+    engine::Renderer& r = view_->renderer();
+    for (bool through : {false, true}) {
+        SCOPED_TRACE(through ? "showing through" : "opaque");
+        panel->setShowsSceneBelow(through);
+        r.clear(kBlack);
+        director->drawFrame(r);
+        EXPECT_TRUE(near(at(500, 500), kGreen));
+        EXPECT_TRUE(near(at(300, 300), through ? kRed : kBlack));
+        EXPECT_TRUE(near(at(500, 300), through ? kWhite : kBlack));
+    }
+    // The covering scene's own pictures stay above the topmost nodes of the scene below.
+    put("green.png", 500, 300, panel);
+    r.clear(kBlack);
+    director->drawFrame(r);
+    EXPECT_TRUE(near(at(500, 300), kGreen));
+}
+
 TEST_F(OrderRender, OpacityTintAndBlending) {
     Sprite* white = put("white.png", 100, 100, root_);
     white->setOpacity(128);

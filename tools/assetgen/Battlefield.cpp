@@ -125,27 +125,51 @@ void addBattlefield(Catalog& c) {
     addPanorama(c, "challenge_gameBg4",
                 {0x200020, 0x802060, 0x501040, 0x702050, 0x301020, true, 24});
 
-    // Rampart where the squad lines up, with the sign that carries the player's name.
+    // Rampart where the squad lines up, with the sign that carries the player's name. The
+    // battle places it at x = -904 once it has panned back, so picture x 944 is the canvas's
+    // x 40: the wall stops there and leaves the cannon's bay open (its pivot at picture
+    // (1004, 412), its barrel and the seated hero swinging over the bay), behind a parapet
+    // that only hides the cannon's foot. The sign's dark board takes the name, centred on
+    // picture (730, 31), light text on dark wood.
     c.picture("assets/game_/hd", "dino_1-hd.png", 1040, 480, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 560, 270, 500, 240, 10);
-        fillInked(cr, hex(0xb8a890), hex(0x786850), 270, 480, 4);
+        constexpr double kWallRight = 944, kWallTop = 270, kMerlonTop = 244;
+        roundRect(cr, 560, kWallTop, kWallRight - 560, 240, 8);
+        fillInked(cr, hex(0xb8a890), hex(0x786850), kWallTop, 480, 4);
+        cairo_save(cr);
+        cairo_rectangle(cr, 562, kWallTop + 2, kWallRight - 564, 210);
+        cairo_clip(cr);
         for (int row = 0; row < 5; ++row) {
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 roundRect(cr, 566 + i * 62 + (row % 2) * 30, 290 + row * 40, 56, 34, 6);
                 fillFlat(cr, mix(hex(0xa89880), hex(0xc8b8a0), ((i + row) % 3) / 2.0), 2);
             }
         }
-        for (int i = 0; i < 8; ++i) {
-            roundRect(cr, 562 + i * 62, 244, 40, 34, 4);
-            fillInked(cr, hex(0xc8b8a0), hex(0x988870), 244, 278, 3);
-        }
-        roundRect(cr, 722, 40, 16, 210, 4);
-        fillFlat(cr, hex(0x7a4a28), 3);
-        roundRect(cr, 600, 2, 260, 56, 12);
-        fillInked(cr, hex(0xd8a060), hex(0xa06830), 2, 58, 4);
-        roundRect(cr, 606, 8, 248, 44, 9);
-        setRgb(cr, hex(0x5a3418), 0.35);
+        cairo_restore(cr);
+        // The wall's end: a shaded corner stone column.
+        cairo_rectangle(cr, kWallRight - 18, kWallTop, 16, 210);
+        setRgb(cr, hex(0x5a4c3a), 0.45);
         cairo_fill(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double x = 562 + i * 64;
+            roundRect(cr, x, kMerlonTop, 40, 34, 4);
+            fillInked(cr, hex(0xc8b8a0), hex(0x988870), kMerlonTop, kMerlonTop + 34, 3);
+        }
+        roundRect(cr, kWallRight - 40, kMerlonTop, 40, 34, 4);
+        fillInked(cr, hex(0xc8b8a0), hex(0x988870), kMerlonTop, kMerlonTop + 34, 3);
+        // The parapet in front of the cannon's bay.
+        roundRect(cr, kWallRight - 6, 454, 1050 - kWallRight, 30, 5);
+        fillInked(cr, hex(0xb8a890), hex(0x8a7a62), 454, 480, 3);
+        for (int i = 0; i < 2; ++i) {
+            roundRect(cr, kWallRight + 4 + i * 50, 460, 42, 16, 4);
+            fillFlat(cr, mix(hex(0xa89880), hex(0xc8b8a0), i * 0.5), 2);
+        }
+        // The sign on its post.
+        roundRect(cr, 722, 60, 16, kMerlonTop - 56, 4);
+        fillFlat(cr, hex(0x7a4a28), 3);
+        roundRect(cr, 572, 2, 316, 62, 12);
+        fillInked(cr, hex(0xd8a060), hex(0xa06830), 2, 64, 4);
+        roundRect(cr, 580, 8, 300, 50, 9);
+        fillFlat(cr, hex(0x4a2a14), 2);
     });
     // Six frames of a bouncing arrow that marks the next place in the squad.
     c.picture("assets/game_/UI", "dino_position-hd.png", 156, 38, [](cairo_t* cr, const Art&) {

@@ -1,6 +1,8 @@
 // Battle pictures: the head-up display and the result panels.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Icons.h"
 #include "ScreenFamilies.h"
@@ -18,25 +20,43 @@ void addBattleHud(Catalog& c) {
         roundRect(cr, 39, 18, 9, 30, 3);
         fillFlat(cr, hex(0xffffff), 2);
     });
-    // The gauge's bar is drawn by the game at local (10..32, 8..28) of this frame; the mask
-    // leaves that window clear and frames it.
-    c.picture(d, "game_powerGauge_bg-hd.png", 150, 44, [](cairo_t* cr, const Art& art) {
-        roundRect(cr, 2, 2, 146, 40, 12);
-        fillInked(cr, hex(0x4a3a5a), hex(0x2a2038), 2, 42, 3);
-        roundRect(cr, 8, 14, 26, 24, 4);
+    // The gauge's window: the game draws the bar from canvas (30, 16) to (30 + 1.5 x power,
+    // 36), its node scaled so that full power fills these 150 units; here that is picture
+    // x 10..160, y 28..48 (the picture sits at (20, 8)). The mask frames the window, hides
+    // the swing's overshoot past 0 and 100, and marks the quarters.
+    constexpr double kWinX = 10, kWinY = 28, kWinW = 150, kWinH = 20;
+    c.picture(d, "game_powerGauge_bg-hd.png", 200, 56, [=](cairo_t* cr, const Art& art) {
+        roundRect(cr, 2, 2, 196, 52, 12);
+        fillInked(cr, hex(0x4a3a5a), hex(0x2a2038), 2, 54, 3);
+        roundRect(cr, kWinX, kWinY, kWinW, kWinH, 4);
         fillFlat(cr, hex(0x100818), 0);
         TextStyle s;
         s.outlineWidth = 2;
         s.bottom = hex(0xffe060);
-        text(cr, art.sans(), 20, "POWER", 90, 22, s, 100);
+        text(cr, art.sans(), 15, "POWER", kWinX + kWinW / 2, 15, s, 120);
+        // Weak to strong, along the window's right end.
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, 176, 13 + i * 15, 4 + i, 4 + i);
+            fillFlat(cr, mix(hex(0xffe060), hex(0xff5030), i / 2.0), 1.5);
+        }
     });
-    c.picture(d, "game_powerGauge_mask-hd.png", 150, 44, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 7, 13, 28, 26, 5);
+    c.picture(d, "game_powerGauge_mask-hd.png", 200, 56, [=](cairo_t* cr, const Art&) {
+        roundRect(cr, kWinX - 2, kWinY - 2, kWinW + 4, kWinH + 4, 5);
         setRgb(cr, ink());
-        cairo_set_line_width(cr, 3);
+        cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-        roundRect(cr, 10, 16, 20, 6, 3);
-        setRgb(cr, hex(0xffffff), 0.4);
+        for (int q = 1; q <= 3; ++q) {
+            const double x = kWinX + kWinW * q / 4.0;
+            cairo_move_to(cr, x, kWinY);
+            cairo_line_to(cr, x, kWinY + 5);
+            cairo_move_to(cr, x, kWinY + kWinH - 5);
+            cairo_line_to(cr, x, kWinY + kWinH);
+        }
+        setRgb(cr, hex(0xffffff), 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        roundRect(cr, kWinX + 2, kWinY + 2, kWinW - 4, 5, 2.5);
+        setRgb(cr, hex(0xffffff), 0.3);
         cairo_fill(cr);
     });
     c.picture(d, "game_life-hd.png", 64, 56,
@@ -75,6 +95,10 @@ void addBattleHud(Catalog& c) {
                 }
                 cairo_pop_group_to_source(cr);
                 cairo_paint_with_alpha(cr, off ? 0.4 : 1.0);
+                // The item count stands at (74, 14) from the button's lower left: a dark
+                // badge for its white figures.
+                roundRect(cr, 57, 53, 34, 24, 11);
+                fillFlat(cr, hex(0x2a2038), 2);
             });
         }
     }
@@ -166,51 +190,124 @@ void addBattleHud(Catalog& c) {
     }
 }
 
+namespace {
+
+// Panels are drawn in picture coordinates (origin top-left); the game places what goes on
+// them in canvas coordinates (origin bottom-left). These take canvas rectangles.
+void canvasRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    roundRect(cr, x, 640 - (y + h), w, h, r);
+}
+
+// A dark box under an amount the game writes in light figures.
+void amountBox(cairo_t* cr, double x, double y, double w, double h) {
+    canvasRect(cr, x, y, w, h, 12);
+    fillInked(cr, hex(0x4a2c16), hex(0x2e1a0c), 640 - (y + h), 640 - y, 3);
+    canvasRect(cr, x + 4, y + h - 10, w - 8, 6, 3);
+    setRgb(cr, hex(0xffffff), 0.08);
+    cairo_fill(cr);
+}
+
+// A caption in the panel's brown ink, centred on canvas (cx, cy).
+void caption(cairo_t* cr, const Art& art, double size, const std::string& words, double cx,
+             double cy, double maxWidth) {
+    TextStyle s;
+    s.top = s.bottom = hex(0x6a3c18);
+    text(cr, art.sans(), size, words, cx, 640 - cy, s, maxWidth);
+}
+
+// Where the phone shows an advert the desktop shows a card of advice: a heading and lines.
+void adviceCard(cairo_t* cr, const Art& art, double x, double y, double w, double h,
+                const std::string& heading, const std::vector<std::string>& lines) {
+    canvasRect(cr, x, y, w, h, 16);
+    fillInked(cr, hex(0xfffaee), hex(0xf6e6c4), 640 - (y + h), 640 - y, 3);
+    canvasRect(cr, x + 16, y + h - 52, w - 32, 40, 12);
+    fillFlat(cr, hex(0x6a3c18), 0);
+    TextStyle s;
+    s.outlineWidth = 2;
+    s.bottom = hex(0xfff0b0);
+    text(cr, art.sans(), 24, heading, x + w / 2, 640 - (y + h - 32), s, w - 60);
+    // A line starting with "+" goes on with the point above it.
+    const double step = std::min(40.0, (h - 80) / double(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double baseline = 640 - (y + h - 82 - step * double(i)) + 6;
+        const bool more = !lines[i].empty() && lines[i][0] == '+';
+        if (!more) {
+            ellipse(cr, x + 30, baseline - 8, 6, 6);
+            fillFlat(cr, hex(0xf0a020), 2);
+        }
+        textLeft(cr, art.sans(), 19, more ? lines[i].substr(1) : lines[i], x + 46, baseline,
+                 hex(0x3a2410));
+    }
+}
+
+void veil(cairo_t* cr) {
+    setRgb(cr, hex(0x0a0614), 0.5);
+    cairo_paint(cr);
+}
+
+}  // namespace
+
 void addResultPanels(Catalog& c) {
     const std::string d = "assets/gameEnd";
-    auto panel = [&](const std::string& name, const std::string& title, uint32_t ribbon,
-                     bool rewards) {
-        c.picture(d, name, 960, 640, [=](cairo_t* cr, const Art& art) {
-            setRgb(cr, hex(0x000000), 0.5);
-            cairo_paint(cr);
-            drawPanel(cr, art, 60, 150, 840, 470, {title, false}, hex(ribbon));
-            if (rewards) {
-                const char* labels[3] = {"STAGE", "LIVES", "ITEMS"};
-                const double xs[3] = {270, 490, 730};
-                for (int i = 0; i < 3; ++i) {
-                    roundRect(cr, xs[i] - 80, 230, 190, 62, 14);
-                    fillFlat(cr, hex(0x5a3418), 2);
-                    TextStyle s;
-                    s.top = s.bottom = hex(0x8a5a30);
-                    text(cr, art.sans(), 18, labels[i], xs[i] + 15, 216, s, 160);
-                }
-                for (int i = 0; i < 2; ++i) {
-                    roundRect(cr, 300, 328 + i * 72, 400, 62, 14);
-                    fillFlat(cr, hex(0x5a3418), 2);
-                    if (i == 0) {
-                        coin(cr, 330, 359, 22);
-                    } else {
-                        gem(cr, 330, 431, 22, hex(0x40c0ff));
-                    }
-                }
-            }
-        });
-    };
-    panel("win_bg.png", "VICTORY!", kGreen, true);
-    panel("lose_bg_ad.png", "DEFEAT", kRed, false);
-    panel("pause_bg_no_title.png", "", kBlue, false);
+    // Win: the three rewards at (270, 360), (490, 360), (730, 360), the coin total at
+    // (460, 280) and the gems at (460, 208) stand on dark boxes; the level strip, the stars
+    // and the buttons have their own pictures.
+    c.picture(d, "win_bg.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        veil(cr);
+        drawPanel(cr, art, 50, 120, 860, 506, {"VICTORY!", false}, hex(kGreen));
+        const char* labels[3] = {"STAGE", "LIVES", "ITEMS"};
+        const double xs[3] = {260, 480, 720};
+        for (int i = 0; i < 3; ++i) {
+            amountBox(cr, xs[i], 354, i == 2 ? 164 : 202, 58);
+            caption(cr, art, 18, labels[i], xs[i] + (i == 2 ? 82 : 101), 428, 160);
+        }
+        amountBox(cr, 380, 282, 336, 60);
+        coin(cr, 416, 640 - 312, 20);
+        amountBox(cr, 380, 210, 336, 60);
+        gem(cr, 416, 640 - 240, 20, hex(0x40c0ff));
+        caption(cr, art, 20, "YOUR COINS", 250, 312, 200);
+        caption(cr, art, 20, "YOUR GEMS", 250, 240, 200);
+    });
+    // Lose: the buttons at the right (700, 10..184), the level strip below (62, 20); the
+    // rest of the panel, where the phone shows an advert, gives advice.
+    c.picture(d, "lose_bg_ad.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        veil(cr);
+        drawPanel(cr, art, 30, 210, 910, 442, {"DEFEAT", false}, hex(kRed));
+        adviceCard(
+            cr, art, 62, 100, 614, 278, "NEXT TIME",
+            {"Hold the finger longer for a stronger shot.",
+             "Raise the finger to aim at enemies far away.",
+             "Save light and ice for the crowded waves.", "Better soldiers wait in the shop."});
+    });
+    // Pause: the three buttons at (670, 140..424), the strip at (182, 26).
+    c.picture(d, "pause_bg_no_title.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        veil(cr);
+        drawPanel(cr, art, 40, 170, 880, 476, {"PAUSED", false}, hex(kBlue));
+        adviceCard(cr, art, 70, 104, 570, 320, "HOW TO PLAY",
+                   {"Hold a finger on the field to charge;", "+its height aims the cannon.",
+                    "Let go to fire: the POWER gauge", "+sets how far the hero flies.",
+                    "Light strikes all, ice freezes them,", "+the shoe brings heroes back fast."});
+    });
+    // Challenge: the score (780, 412, white), the coin items (780, 364), the coin total
+    // (790, 250) and the gems (790, 178) stand on dark boxes at the panel's right.
     c.picture("assets/6th_update/challenge_bg_add", "challenge_end_bg_ad.png", 960, 640,
               [](cairo_t* cr, const Art& art) {
-                  setRgb(cr, hex(0x000000), 0.5);
-                  cairo_paint(cr);
-                  drawPanel(cr, art, 60, 90, 840, 450, {"CHALLENGE OVER", false}, hex(kPurple));
-                  TextStyle s;
-                  s.top = s.bottom = hex(0x5a3418);
-                  const char* labels[4] = {"SCORE", "COIN ITEMS", "COINS", "GEMS"};
-                  const double ys[4] = {200, 250, 360, 430};
-                  for (int i = 0; i < 4; ++i) {
-                      text(cr, art.sans(), 30, labels[i], 420, ys[i], s, 300);
-                  }
+                  veil(cr);
+                  drawPanel(cr, art, 30, 100, 920, 550, {"CHALLENGE OVER", false}, hex(kPurple));
+                  amountBox(cr, 766, 416, 160, 62);
+                  amountBox(cr, 766, 366, 160, 38);
+                  amountBox(cr, 776, 254, 150, 58);
+                  amountBox(cr, 776, 182, 150, 58);
+                  caption(cr, art, 28, "SCORE", 690, 446, 140);
+                  caption(cr, art, 20, "COIN ITEMS", 680, 384, 150);
+                  coin(cr, 752, 640 - 283, 17);
+                  caption(cr, art, 22, "COINS", 672, 283, 100);
+                  gem(cr, 752, 640 - 211, 17, hex(0x40c0ff));
+                  caption(cr, art, 22, "GEMS", 672, 211, 100);
+                  adviceCard(cr, art, 56, 120, 540, 360, "THE RANKING",
+                             {"Press RANKING to send your score", "+to this mode's board.",
+                              "Score: your combos, plus two", "+for every frame you held out.",
+                              "Each coin item pays 20 coins."});
               });
     button(c, d, "mainBtn.png", 220, 84, kBlue, "MAIN");
     button(c, d, "replayBtn.png", 220, 84, kOrange, "REPLAY");

@@ -37,13 +37,14 @@ void addTitleAndTutorial(Catalog& c) {
         cairo_restore(cr);
         cairo_pattern_destroy(window);
     });
-    c.picture(t, "title_text1-hd.png", 560, 140, [](cairo_t* cr, const Art& art) {
+    // The title waits at (-200, 0) before it flies: at most 400 wide, none of it shows then.
+    c.picture(t, "title_text1-hd.png", 400, 140, [](cairo_t* cr, const Art& art) {
         TextStyle s;
         s.outlineWidth = 7;
         s.top = hex(0xfff080);
         s.bottom = hex(0xf06020);
         s.shadow = true;
-        text(cr, art.serif(), 100, "VARDELUNE", 280, 70, s, 540);
+        text(cr, art.serif(), 100, "VARDELUNE", 200, 70, s, 380);
     });
     c.picture(t, "title_text2-hd.png", 440, 90, [](cairo_t* cr, const Art& art) {
         roundRect(cr, 10, 10, 420, 70, 24);

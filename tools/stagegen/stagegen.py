@@ -116,15 +116,19 @@ class Roster:
         return base * self.table.get(enemy_type, {}).get("speed", 1.0)
 
 
-def pick_types(new, known, share_new, n, offset):
-    """n enemy types: a share of the map's new types, the rest from what came before, spread."""
-    out = []
-    n_new = round(n * share_new) if known else n
+def pick_types(new, known, share_new, n):
+    """n enemy types: the share of the map's new types spread evenly, the rest from what came
+    before, each pool taken in turn. With the same share a longer level starts as the shorter
+    one, so a level only adds to the one before it."""
+    out, used_new, used_known = [], 0, 0
     for i in range(n):
-        # Spread the new types evenly through the level instead of bunching them.
-        take_new = (i * n_new) // n != ((i + 1) * n_new) // n
-        pool = new if take_new or not known else known
-        out.append(pool[(i + offset) % len(pool)])
+        take_new = not known or int((i + 1) * share_new + 1e-9) > int(i * share_new + 1e-9)
+        if take_new:
+            out.append(new[used_new % len(new)])
+            used_new += 1
+        else:
+            out.append(known[used_known % len(known)])
+            used_known += 1
     return out
 
 
@@ -165,26 +169,35 @@ def level_waves(m, level, t, roster, map_no, types):
 
 def generated_level(m, map_no, level, roster):
     t = (level - 1) / (LEVELS - 2)
-    share = m["new_share"][min(level, len(m["new_share"])) - 1]
+    share = 1.0 if level <= m.get("intro", 3) else m.get("mix_share", 0.5)
     n = round(lerp(m["count"], t))
-    types = pick_types(m["new"], m.get("known", []), share, n, level)
+    types = pick_types(m["new"], m.get("known", []), share, n)
     waves = level_waves(m, level, t, roster, map_no, types)
     reward = round(m["reward"] * (1 + 0.1 * (level - 1)))
     return make_record(reward, previews_of(types), waves, f"map {map_no} level {level}")
 
 
 def boss_level(m, map_no, roster):
-    t = 1.0
+    """Level 10: the enemies of level 9 again, and the boss (or bosses) at boss.time."""
     b = m["boss"]
-    escorts = pick_types(m["new"], m.get("known", []), 0.5, b["escort"], 10)
-    waves = level_waves(m, LEVELS, t, roster, map_no, escorts)
-    last = waves[-1][0] if waves else 0
+    escorts = pick_types(m["new"], m.get("known", []), m.get("mix_share", 0.5),
+                         round(lerp(m["count"], 1.0)))
+    waves = level_waves(m, LEVELS - 1, 1.0, roster, map_no, escorts)
     boss_groups = []
     for boss_type in b["types"]:
         if not is_boss(boss_type):
             raise DescriptionError(f"map {map_no}: boss {boss_type} is not of kind 2 or 4")
         boss_groups.append(f"{boss_type},1,{speed_value(b['speed'], map_no)},{b['hp']}")
-    waves.append((max(last + 1, round(b["time"])), "/".join(boss_groups)))
+    spec = "/".join(boss_groups)
+    time = round(b["time"])
+    # The boss joins the wave that starts at its time, or comes as a wave of its own.
+    for i, (t, s) in enumerate(waves):
+        if t == time:
+            waves[i] = (t, s + "/" + spec)
+            break
+    else:
+        waves.append((time, spec))
+        waves.sort()
     previews = previews_of(escorts) + [x for x in b["types"] if x not in escorts]
     reward = round(m["reward"] * b.get("reward", 2.0))
     return make_record(reward, previews, waves, f"map {map_no} level 10")
@@ -246,7 +259,13 @@ def challenge_mode(c, roster):
 def build(description):
     roster = Roster(description.get("types", {}))
     files = {}
-    maps = {m["number"]: m for m in description["map"]}
+    defaults = description.get("campaign", {})
+    maps = {}
+    for m in description["map"]:
+        merged = {**defaults, **m}
+        if "boss" in m:
+            merged["boss"] = {**defaults.get("boss", {}), **m["boss"]}
+        maps[m["number"]] = merged
     for map_no in CAMPAIGN_MAPS:
         if map_no not in maps:
             raise DescriptionError(f"map {map_no} is not described")

@@ -86,6 +86,12 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     enterForeground();
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    exposed_ = true;
                     break;
                 default:
                     break;
@@ -104,7 +110,9 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                     break;
                 }
                 if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                    field->detachWithIME();
+                    // The field keeps the focus; its screen decides what return does.
+                    if (!e.key.repeat)
+                        field->pressReturn();
                     break;
                 }
             }
@@ -151,11 +159,28 @@ void WindowLoop::syncTextInput() {
     }
 }
 
+void WindowLoop::drawAndPresent() {
+    syncTextInput();
+    Renderer& renderer = window_.renderer();
+    renderer.clear(Director::getInstance()->getClearColor());
+    Director::getInstance()->drawFrame(renderer);
+    window_.present();
+    exposed_ = false;
+    ++framesDrawn_;
+}
+
 int WindowLoop::run() {
     Director* director = Director::getInstance();
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double pending = 0;  // logic time not yet stepped, in seconds
+
+    // The first frame at once: the first scene enters on a step, then it is shown before any
+    // event can send the game to the background.
+    if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
+        director->stepFrame();
+    if (!director->hasEnded())
+        drawAndPresent();
 
     while (!quit_ && !director->hasEnded()) {
         SDL_Event e;
@@ -169,8 +194,10 @@ int WindowLoop::run() {
         last = now;
 
         if (!director->isAnimating()) {
-            // In the background nothing steps or draws; wait for the window to come back.
+            // In the background nothing steps; an uncovered window gets its last frame again.
             pending = 0;
+            if (exposed_)
+                drawAndPresent();
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
@@ -188,11 +215,7 @@ int WindowLoop::run() {
         if (director->hasEnded())
             break;
 
-        syncTextInput();
-        Renderer& renderer = window_.renderer();
-        renderer.clear(Director::getInstance()->getClearColor());
-        director->drawFrame(renderer);
-        window_.present();
+        drawAndPresent();
 
         // Without vsync, sleep until the next step is due rather than spinning.
         const double wait = step - pending - double(SDL_GetPerformanceCounter() - now) / frequency;

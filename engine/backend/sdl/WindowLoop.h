@@ -9,6 +9,11 @@
 // Backspace and Return go to the focused text field. Minimising the window or losing focus is
 // "entered background", restoring it or regaining focus "will enter foreground", each once per
 // change. Closing the window or Director::end() ends the loop.
+//
+// Drawing: the first frame is drawn at once, before any event; afterwards every frame that
+// steps is drawn. Whenever the window is exposed (uncovered, mapped, resized) the last frame is
+// drawn again, also while the game is paused or in the background, so the window never shows
+// stale pixels.
 
 #include <cstdint>
 
@@ -35,6 +40,8 @@ public:
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
     bool inBackground() const { return background_; }
+    // Frames drawn and shown since the loop started.
+    unsigned long framesDrawn() const { return framesDrawn_; }
     // Window point (origin top-left, window coordinates) to view coordinates in design units.
     Vec2 windowToView(int x, int y) const;
 
@@ -42,12 +49,16 @@ private:
     void enterBackground();
     void enterForeground();
     void syncTextInput();
+    // Draws the running scene as it stands (drawing changes no game state) and shows it.
+    void drawAndPresent();
 
     Window& window_;
     Application& app_;
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
+    bool exposed_ = false;  // the window needs its last frame drawn again
+    unsigned long framesDrawn_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The flags of vardelune-rankd. Parsed apart from the program so every flag and bad value is
+// checked by a table test.
+
+#include <string>
+#include <vector>
+
+namespace rankd {
+
+struct Options {
+    enum class Mode { Serve, Help, Version, Error } mode = Mode::Serve;
+    std::string error;
+
+    std::string db = "ranks.sqlite";
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    int threads = 16;       // request threads, and database connections
+    int rateLimit = 120;    // requests per minute per address; 0 = no limit
+    int submitLimit = 20;   // submissions per minute per address; 0 = no limit
+    size_t maxBody = 4096;  // bytes
+    int boardRows = 100;    // rows per answer, 1..100
+    int readTimeout = 5;    // seconds a client may take to send its request
+    bool trustForwardedFor = false;
+    std::string countryHeader;  // header with the client's country code, set by a proxy
+    std::string logFile = "-";  // "-" = standard error
+    std::string readyFile;      // written with the port once requests are accepted
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace rankd

@@ -1,0 +1,220 @@
+// The PostgreSQL backend through libpq: the same schema and statements as SQLite, prepared
+// once per connection and run with text parameters. Any number of services may share the
+// database: the best-score rule is one atomic upsert, and the schema is made under a lock.
+#include <libpq-fe.h>
+
+#include <cstdlib>
+
+#include "server/ConnectionPool.h"
+#include "server/Store.h"
+
+namespace rankd {
+
+namespace {
+
+// Held while the schema is made, so services starting together do not race on it.
+constexpr const char* kSchemaLock = "7304162590";
+
+struct Statement {
+    const char* name;
+    const char* sql;
+    int params;
+};
+constexpr Statement kStatements[] = {
+    {"upsert", sql::kUpsert, 7}, {"own", sql::kOwn, 2},     {"ahead", sql::kAhead, 4},
+    {"total", sql::kTotal, 1},   {"board", sql::kBoard, 2}, {"find", sql::kFind, 2},
+};
+
+class Result {
+public:
+    explicit Result(PGresult* r) : r_(r) {}
+    ~Result() { PQclear(r_); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    PGresult* get() const { return r_; }
+    int rows() const { return PQntuples(r_); }
+    std::string text(int row, int col) const {
+        return std::string(PQgetvalue(r_, row, col),
+                           static_cast<size_t>(PQgetlength(r_, row, col)));
+    }
+    int64_t integer(int row, int col) const {
+        return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10);
+    }
+
+private:
+    PGresult* r_;
+};
+
+class Connection {
+public:
+    explicit Connection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            const std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw StoreError("cannot connect to PostgreSQL: " + trimmed(why));
+        }
+        // "relation already exists, skipping" and its like are no news for the log.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+        if (PQsetClientEncoding(conn_, "UTF8") != 0)
+            throw StoreError("PostgreSQL refuses UTF-8 for this connection");
+    }
+    ~Connection() { PQfinish(conn_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+    void exec(const char* sql) {
+        Result r(PQexec(conn_, sql));
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            throw StoreError(trimmed(PQerrorMessage(conn_)));
+    }
+
+    void prepareAll() {
+        for (const Statement& s : kStatements) {
+            Result r(PQprepare(conn_, s.name, s.sql, s.params, nullptr));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+                throw StoreError(trimmed(PQerrorMessage(conn_)));
+        }
+    }
+
+    Result run(const char* name, std::initializer_list<std::string> values) {
+        std::vector<const char*> params;
+        for (const std::string& v : values)
+            params.push_back(v.c_str());
+        PGresult* r = PQexecPrepared(conn_, name, static_cast<int>(params.size()), params.data(),
+                                     nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw StoreError(trimmed(PQerrorMessage(conn_)));
+        }
+        return Result(r);
+    }
+
+private:
+    static std::string trimmed(std::string s) {
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+            s.pop_back();
+        return s;
+    }
+    PGconn* conn_;
+};
+
+std::string num(int64_t v) {
+    return std::to_string(v);
+}
+
+class PostgresStore final : public RankStore {
+public:
+    PostgresStore(const std::string& uri, int connections)
+        : pool_(
+              [uri] {
+                  auto c = std::make_unique<Connection>(uri);
+                  c->prepareAll();
+                  return c;
+              },
+              connections) {
+        // Made before any statement is prepared: preparing needs the table.
+        Connection c(uri);
+        c.exec("BEGIN");
+        c.exec((std::string("SELECT pg_advisory_xact_lock(") + kSchemaLock + ")").c_str());
+        c.exec(kSchema);
+        c.exec("COMMIT");
+    }
+
+    // A connection the database dropped (a restart, a fail-over) is replaced, not reused.
+    template <class F>
+    auto withConnection(F f) {
+        auto lease = pool_.borrow();
+        try {
+            return f(*lease);
+        } catch (const StoreError&) {
+            if (lease->broken())
+                lease.discard();
+            throw;
+        }
+    }
+
+    Standing submit(const Submission& s, int64_t nowMs) override {
+        return withConnection([&](Connection& c) {
+            std::string heroes;
+            for (const std::string& h : s.heroes)
+                heroes += (heroes.empty() ? "" : "^") + h;
+            c.exec("BEGIN");
+            try {
+                c.run("upsert",
+                      {num(s.mode), s.userId, s.name, s.country, num(s.score), heroes, num(nowMs)});
+                Result own = c.run("own", {num(s.mode), s.userId});
+                if (own.rows() != 1)
+                    throw StoreError("the stored score is missing after the write");
+                Result ahead =
+                    c.run("ahead", {num(s.mode), own.text(0, 0), own.text(0, 1), s.userId});
+                Result total = c.run("total", {num(s.mode)});
+                c.exec("COMMIT");
+                Standing standing;
+                standing.rank = ahead.integer(0, 0) + 1;
+                standing.total = total.integer(0, 0);
+                return standing;
+            } catch (const StoreError&) {
+                try {
+                    c.exec("ROLLBACK");
+                } catch (const StoreError&) {
+                    // The connection is gone; the server rolled the transaction back.
+                }
+                throw;
+            }
+        });
+    }
+
+    std::vector<BoardRow> board(int mode, int limit) override {
+        return withConnection([&](Connection& c) {
+            Result r = c.run("board", {num(mode), num(limit)});
+            std::vector<BoardRow> rows;
+            for (int i = 0; i < r.rows(); ++i) {
+                BoardRow row;
+                row.country = r.text(i, 0);
+                row.name = r.text(i, 1);
+                row.score = r.integer(i, 2);
+                row.heroes = r.text(i, 3);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        });
+    }
+
+    int64_t playerCount(int mode) override {
+        return withConnection(
+            [&](Connection& c) { return c.run("total", {num(mode)}).integer(0, 0); });
+    }
+
+    std::optional<StoredScore> find(int mode, const std::string& userId) override {
+        return withConnection([&](Connection& c) -> std::optional<StoredScore> {
+            Result r = c.run("find", {num(mode), userId});
+            if (r.rows() == 0)
+                return std::nullopt;
+            StoredScore found;
+            found.name = r.text(0, 0);
+            found.country = r.text(0, 1);
+            found.score = r.integer(0, 2);
+            found.heroes = r.text(0, 3);
+            return found;
+        });
+    }
+
+    const char* backendName() const override { return "postgresql"; }
+
+private:
+    ConnectionPool<Connection> pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<RankStore> openPostgresStore(const std::string& uri, int connections) {
+    return std::make_unique<PostgresStore>(uri, connections < 1 ? 1 : connections);
+}
+
+}  // namespace rankd

@@ -1,0 +1,46 @@
+#pragma once
+// The HTTP front of the service: the four ranking scripts over cpp-httplib, with the checks
+// on every request (size, grammar, plausibility, rate per address) and one log line each.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "server/Options.h"
+#include "server/RateLimiter.h"
+#include "server/RequestLog.h"
+#include "server/Store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace rankd {
+
+class RankService {
+public:
+    RankService(RankStore& store, const Options& options, RequestLog& log);
+    ~RankService();
+    RankService(const RankService&) = delete;
+    RankService& operator=(const RankService&) = delete;
+
+    // Binds the listening socket; answers the port (the chosen one for port 0), or -1.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); false when the socket failed.
+    bool serve();
+    void stop();
+    // Waits until serve() accepts connections (true) or `giveUp` turns true (false).
+    bool waitUntilServing(const std::atomic<bool>& giveUp) const;
+
+private:
+    void routes();
+
+    RankStore& store_;
+    Options options_;
+    RequestLog& log_;
+    RateLimiter requests_;
+    RateLimiter submissions_;
+    std::unique_ptr<httplib::Server> server_;
+};
+
+}  // namespace rankd

@@ -1,0 +1,131 @@
+// The flags of vardelune-rankd: defaults, every flag, every bad value, and the program's
+// answers to --help and to flags it cannot use.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "server/Options.h"
+#include "server/rankd_process.h"
+
+namespace {
+
+using rankd::Options;
+using rankd::parseOptions;
+
+TEST(RankdOptions, DefaultsServeRanksSqliteOnLoopback8080) {
+    const Options o = parseOptions({});
+    EXPECT_EQ(o.mode, Options::Mode::Serve);
+    EXPECT_EQ(o.db, "ranks.sqlite");
+    EXPECT_EQ(o.host, "127.0.0.1");
+    EXPECT_EQ(o.port, 8080);
+    EXPECT_GT(o.rateLimit, 0);
+    EXPECT_GT(o.submitLimit, 0);
+    EXPECT_EQ(o.boardRows, 100);
+    EXPECT_FALSE(o.trustForwardedFor);
+}
+
+TEST(RankdOptions, ReadsEveryFlag) {
+    const Options o = parseOptions({"--db",
+                                    "postgresql://rankd@db/ranks",
+                                    "--listen",
+                                    "[::1]:9000",
+                                    "--threads=4",
+                                    "--rate-limit",
+                                    "0",
+                                    "--submit-limit",
+                                    "3",
+                                    "--max-body",
+                                    "2048",
+                                    "--board-rows",
+                                    "50",
+                                    "--read-timeout",
+                                    "2",
+                                    "--trust-forwarded-for",
+                                    "--country-header",
+                                    "CF-IPCountry",
+                                    "--log",
+                                    "/tmp/x.log",
+                                    "--ready-file",
+                                    "/tmp/ready"});
+    ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
+    EXPECT_EQ(o.db, "postgresql://rankd@db/ranks");
+    EXPECT_EQ(o.host, "::1");
+    EXPECT_EQ(o.port, 9000);
+    EXPECT_EQ(o.threads, 4);
+    EXPECT_EQ(o.rateLimit, 0);
+    EXPECT_EQ(o.submitLimit, 3);
+    EXPECT_EQ(o.maxBody, 2048u);
+    EXPECT_EQ(o.boardRows, 50);
+    EXPECT_EQ(o.readTimeout, 2);
+    EXPECT_TRUE(o.trustForwardedFor);
+    EXPECT_EQ(o.countryHeader, "CF-IPCountry");
+    EXPECT_EQ(o.logFile, "/tmp/x.log");
+    EXPECT_EQ(o.readyFile, "/tmp/ready");
+    EXPECT_EQ(parseOptions({"--listen", ":8081"}).host, "0.0.0.0");
+}
+
+TEST(RankdOptions, RefusesBadValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--db"},
+        {"--db", ""},
+        {"--listen", "8080"},
+        {"--listen", "::1:8080"},
+        {"--listen", "127.0.0.1:65536"},
+        {"--listen", "127.0.0.1:http"},
+        {"--threads", "0"},
+        {"--threads", "many"},
+        {"--rate-limit", "-1"},
+        {"--max-body", "10"},
+        {"--board-rows", "101"},
+        {"--board-rows", "0"},
+        {"--read-timeout", "0"},
+        {"--country-header", "X Country"},
+        {"--log"},
+        {"--trust-forwarded-for=yes"},
+        {"--bogus"},
+        {"serve"},
+    };
+    for (const auto& args : bad) {
+        const Options o = parseOptions(args);
+        EXPECT_EQ(o.mode, Options::Mode::Error) << args[0];
+        EXPECT_FALSE(o.error.empty()) << args[0];
+    }
+}
+
+TEST(RankdOptions, HelpListsEveryFlag) {
+    const std::string usage = rankd::usageText();
+    for (const char* flag :
+         {"--db", "--listen", "--threads", "--rate-limit", "--submit-limit", "--max-body",
+          "--board-rows", "--read-timeout", "--trust-forwarded-for", "--country-header", "--log",
+          "--ready-file", "--help", "--version"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    EXPECT_EQ(parseOptions({"--help"}).mode, Options::Mode::Help);
+    EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
+}
+
+int run(const std::string& args) {
+    const int status =
+        std::system((std::string(VARDELUNE_RANKD) + " " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RankdProgram, ExitsWithAClearCodeForEachKindOfFailure) {
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(run("--db /nonexistent-folder/ranks.sqlite --listen 127.0.0.1:0"), 1);
+}
+
+TEST(RankdProgram, StopsCleanlyOnSigterm) {
+    rankd_test::TempDir tmp;
+    rankd_test::RankdProcess p(tmp / "r.sqlite", tmp / "log");
+    ASSERT_TRUE(p.start());
+    const int status = p.kill(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(p.log().find("stopping on SIGTERM"), std::string::npos) << p.log();
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#pragma once
+// Runs the real vardelune-rankd as a child process on a free loopback port, for the tests of
+// the service and of the game's client. The child gets its own log file; the port comes from
+// its --ready-file.
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef VARDELUNE_RANKD
+#error "VARDELUNE_RANKD must name the vardelune-rankd binary"
+#endif
+
+namespace rankd_test {
+
+// A scratch folder removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vd_rankd_XXXXXX";
+        if (mkdtemp(pattern))
+            path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RankdProcess {
+public:
+    // `db` is a file or a postgresql:// URI; `extra` more flags. The log goes to logFile.
+    RankdProcess(std::string db, std::string logFile, std::vector<std::string> extra = {})
+        : db_(std::move(db)), log_(std::move(logFile)), extra_(std::move(extra)) {}
+    ~RankdProcess() { kill(SIGKILL); }
+    RankdProcess(const RankdProcess&) = delete;
+    RankdProcess& operator=(const RankdProcess&) = delete;
+
+    // Starts the service and waits until it accepts requests; false when it did not come up
+    // within the time given.
+    bool start(std::chrono::milliseconds within = std::chrono::seconds(30)) {
+        kill(SIGKILL);
+        const std::string ready = log_ + ".ready";
+        std::error_code ec;
+        std::filesystem::remove(ready, ec);
+        std::vector<std::string> args = {VARDELUNE_RANKD, "--db",      db_,  "--listen",
+                                         "127.0.0.1:0",   "--log",     log_, "--ready-file",
+                                         ready,           "--threads", "8"};
+        args.insert(args.end(), extra_.begin(), extra_.end());
+        // Built before the fork: the child of a threaded program may only exec.
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ < 0)
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = readWhole(ready);
+            if (!text.empty() && text.back() == '\n') {
+                port_ = std::atoi(text.c_str());
+                return port_ > 0;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;  // it ended on its own: a bad flag or an unusable database
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Sends `sig` and waits for the end; answers the exit status as waitpid gives it.
+    int kill(int sig) {
+        if (pid_ <= 0)
+            return 0;
+        ::kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+    int port() const { return port_; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string log() const { return readWhole(log_); }
+
+private:
+    std::string db_, log_;
+    std::vector<std::string> extra_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace rankd_test

@@ -1,0 +1,195 @@
+// The storage suite, run the same against SQLite and against a real PostgreSQL server (a
+// throwaway cluster started by the test program).
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/Store.h"
+#include "server/pg_cluster.h"
+#include "server/rankd_process.h"
+
+namespace {
+
+using rankd::openStore;
+using rankd::RankStore;
+using rankd::Submission;
+
+rankd_test::PgCluster& cluster() {
+    static rankd_test::PgCluster c;
+    return c;
+}
+
+Submission entry(int mode, std::string user, std::string name, int64_t score,
+                 std::vector<std::string> heroes = {}) {
+    Submission s;
+    s.mode = mode;
+    s.userId = std::move(user);
+    s.name = std::move(name);
+    s.country = "ZZ";
+    s.score = score;
+    s.heroes = std::move(heroes);
+    return s;
+}
+
+class StoreSuite : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgres") {
+            ASSERT_TRUE(cluster().ok()) << cluster().error();
+            where_ = cluster().freshDatabase();
+            ASSERT_FALSE(where_.empty());
+        } else {
+            where_ = tmp_ / "ranks.sqlite";
+        }
+        store_ = open();
+    }
+    std::unique_ptr<RankStore> open() { return openStore(where_, 4); }
+
+    rankd_test::TempDir tmp_;
+    std::string where_;
+    std::unique_ptr<RankStore> store_;
+};
+
+TEST_P(StoreSuite, StartsEmpty) {
+    EXPECT_TRUE(store_->board(1, 100).empty());
+    EXPECT_EQ(store_->playerCount(1), 0);
+    EXPECT_FALSE(store_->find(1, "1_2_3_4"));
+}
+
+TEST_P(StoreSuite, KeepsOnlyTheBestScoreOfEachPlayerAndMode) {
+    const std::vector<std::string> heroes = {"1_1/45/12/48/500/1/0/1", "2_1/54/5/34/500/1/0/1"};
+    rankd::Standing s = store_->submit(entry(1, "u1", "Kim", 500, heroes), 1000);
+    EXPECT_EQ(s.rank, 1);
+    EXPECT_EQ(s.total, 1);
+
+    store_->submit(entry(1, "u1", "Kim later", 300), 2000);  // worse: the best stays whole
+    auto found = store_->find(1, "u1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->score, 500);
+    EXPECT_EQ(found->name, "Kim");
+    EXPECT_EQ(found->heroes, heroes[0] + "^" + heroes[1]);
+
+    store_->submit(entry(1, "u1", "Kim best", 800), 3000);  // better: replaces all of it
+    found = store_->find(1, "u1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->score, 800);
+    EXPECT_EQ(found->name, "Kim best");
+    EXPECT_EQ(found->heroes, "");
+    EXPECT_EQ(store_->playerCount(1), 1);
+}
+
+TEST_P(StoreSuite, RanksFollowTheBoardOrderWithEarlierScoresFirstAmongEquals) {
+    store_->submit(entry(1, "a", "A", 100, {}), 10);
+    store_->submit(entry(1, "b", "B", 200, {}), 20);
+    store_->submit(entry(1, "c", "C", 100, {}), 5);
+    store_->submit(entry(1, "d", "D", 100, {}), 10);  // same time as "a": the id decides
+    const auto board = store_->board(1, 100);
+    ASSERT_EQ(board.size(), 4u);
+    const std::vector<std::string> order = {board[0].name, board[1].name, board[2].name,
+                                            board[3].name};
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "D"}));
+    // A worse submission changes nothing and answers the player's standing on that board.
+    const std::vector<std::pair<std::string, int64_t>> expected = {
+        {"b", 1}, {"c", 2}, {"a", 3}, {"d", 4}};
+    for (const auto& [user, rank] : expected) {
+        const rankd::Standing s = store_->submit(entry(1, user, "?", 0), 99);
+        EXPECT_EQ(s.rank, rank) << user;
+        EXPECT_EQ(s.total, 4);
+    }
+}
+
+TEST_P(StoreSuite, KeepsTheModesApart) {
+    store_->submit(entry(1, "u", "One", 10), 1);
+    store_->submit(entry(4, "u", "Four", 40), 1);
+    EXPECT_EQ(store_->playerCount(1), 1);
+    EXPECT_EQ(store_->playerCount(2), 0);
+    EXPECT_EQ(store_->find(4, "u")->score, 40);
+    EXPECT_EQ(store_->board(1, 100)[0].name, "One");
+}
+
+TEST_P(StoreSuite, BoardHoldsTheBestUpToTheLimit) {
+    for (int i = 0; i < 120; ++i)
+        store_->submit(entry(2, "p" + std::to_string(i), "P", i * 10), i);
+    const auto board = store_->board(2, 100);
+    ASSERT_EQ(board.size(), 100u);
+    EXPECT_EQ(board.front().score, 1190);
+    EXPECT_EQ(board.back().score, 200);
+}
+
+TEST_P(StoreSuite, TextsComeBackExactlyAsStored) {
+    // Statements take every value as a parameter: SQL in a name is only text.
+    const std::vector<std::string> names = {"Robert'); DROP TABLE best_scores; --",
+                                            "\"quoted\" \\ % _ ;", "김철수", "' OR '1'='1"};
+    for (size_t i = 0; i < names.size(); ++i)
+        store_->submit(entry(3, "n" + std::to_string(i), names[i], 100 + int(i)), int(i));
+    int i = 0;
+    for (const std::string& name : names) {
+        auto found = store_->find(3, "n" + std::to_string(i++));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->name, name);
+    }
+    EXPECT_EQ(store_->playerCount(3), 4);
+    EXPECT_FALSE(store_->find(3, "' OR '1'='1"));
+}
+
+TEST_P(StoreSuite, ReopenedStoreHasEverything) {
+    store_->submit(entry(1, "keep", "Kept", 1234), 1);
+    store_.reset();
+    auto again = open();
+    auto found = again->find(1, "keep");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->score, 1234);
+}
+
+TEST_P(StoreSuite, TwoServicesShareOneDatabase) {
+    auto other = open();  // a second service on the same database
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        RankStore* s = t % 2 ? other.get() : store_.get();
+        threads.emplace_back([s, t] {
+            for (int i = 0; i < 25; ++i) {
+                s->submit(entry(1, "u" + std::to_string(t * 100 + i), "P", i), i);
+                // Everyone also fights over one player: the highest score must win.
+                s->submit(entry(1, "shared", "S", t * 1000 + i), i);
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(store_->playerCount(1), 101);
+    EXPECT_EQ(other->playerCount(1), 101);
+    EXPECT_EQ(store_->find(1, "shared")->score, 3024);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i)
+            EXPECT_TRUE(other->find(1, "u" + std::to_string(t * 100 + i)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreSuite, ::testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreSuite, ::testing::Values("postgres"));
+
+TEST(SqliteStore, UsesWriteAheadLogging) {
+    rankd_test::TempDir tmp;
+    auto store = openStore(tmp / "r.sqlite", 2);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp / "r.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST(SqliteStore, ReportsAnUnusableFile) {
+    EXPECT_THROW(openStore("/nonexistent-folder/ranks.sqlite", 1), rankd::StoreError);
+}
+
+TEST(PostgresStoreConnect, ReportsAnUnreachableServer) {
+    EXPECT_THROW(openStore("postgresql:///x?host=/nonexistent-socket-dir&connect_timeout=2", 1),
+                 rankd::StoreError);
+}
+
+}  // namespace
