@@ -120,6 +120,34 @@ bool ItemShopLayer::isTouchCannon(const engine::Node* sprite, engine::Touch* tou
            std::fabs(p.y - (c.y - float(g_nMargin_y))) <= kCannonTouchHalf;
 }
 
+std::vector<TouchTarget> ItemShopLayer::touchTargets() const {
+    std::vector<TouchTarget> out;
+    if (noMoneyBox && noMoneyBox->isVisible()) {
+        out.push_back(cornerRuleTarget(noMoneyOk));
+        return out;
+    }
+    auto shownTarget = [&out](const engine::Node* n) {
+        if (n && n->isVisible())
+            out.push_back(cornerRuleTarget(n));
+    };
+    shownTarget(items[kShoe].buyButton);
+    shownTarget(items[kLight].buyButton);
+    if (!cannonBoxShown())
+        shownTarget(items[kIce].buyButton);
+    shownTarget(cannonBuyButton);
+    shownTarget(backButton);
+    shownTarget(changeCannonButton);
+    for (const engine::Sprite* choice : cannonChoices)
+        if (choice && choice->isVisible()) {
+            const Vec2 c = choice->getPosition();
+            out.push_back({choice,
+                           {c.x - float(g_nMargin_x) - kCannonTouchHalf,
+                            c.y - float(g_nMargin_y) - kCannonTouchHalf, 2 * kCannonTouchHalf,
+                            2 * kCannonTouchHalf}});
+        }
+    return out;
+}
+
 bool ItemShopLayer::init() {
     if (!engine::Layer::init())
         return false;

@@ -4,6 +4,9 @@
 // cannon in use. Each purchase saves the goods in ITEM.plist and the balance in USER.plist as
 // one group: a purchase that cannot be saved changes nothing and is told to the player.
 
+#include <vector>
+
+#include "app/Screen.h"
 #include "data/SaveNotice.h"
 #include "engine/core/Scene.h"
 
@@ -18,7 +21,7 @@ enum class KeyCode : int;
 
 class CoinSprite;
 
-class ItemShopLayer final : public engine::Layer {
+class ItemShopLayer final : public engine::Layer, public TouchTargets {
 public:
     static constexpr int kCannons = 4;  // 0..3; cannon 0 is always owned
 
@@ -38,6 +41,8 @@ public:
 
     // A 40 x 40 square centred on the sprite's position (the cannon choices).
     static bool isTouchCannon(const engine::Node* sprite, engine::Touch* touch);
+    // The buttons and cannon choices a touch would reach now.
+    std::vector<TouchTarget> touchTargets() const override;
 
 private:
     friend struct ItemShopProbe;  // tests read the screen's state through it

@@ -267,6 +267,23 @@ bool UpgradeShop::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
+std::vector<TouchTarget> UpgradeShop::touchTargets() const {
+    std::vector<TouchTarget> out;
+    if (upgrading)
+        return out;
+    if (noGemBox && noGemBox->isVisible()) {
+        out.push_back(cornerRuleTarget(noGemOk));
+        return out;
+    }
+    out.push_back(cornerRuleTarget(backButton));
+    if (upgradeButton && upgradeButton->isVisible())
+        out.push_back(cornerRuleTarget(upgradeButton));
+    for (const FaceSprite* face : innFaces)
+        if (face && face->isIN())
+            out.push_back(cornerRuleTarget(face));
+    return out;
+}
+
 void UpgradeShop::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::BACK)
         return;

@@ -8,7 +8,9 @@
 // during the bar has either paid and kept its outcome, or paid nothing.
 
 #include <string>
+#include <vector>
 
+#include "app/Screen.h"
 #include "data/SaveNotice.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -26,7 +28,7 @@ enum class KeyCode : int;
 class CoinSprite;
 class FaceSprite;
 
-class UpgradeShop final : public engine::Layer {
+class UpgradeShop final : public engine::Layer, public TouchTargets {
 public:
     static constexpr int kSlots = 9;
     static constexpr float kBarStep = 0.01f;
@@ -51,6 +53,8 @@ public:
     void createAni(const std::string& heroId);
     void createMaxAni(const std::string& heroId);
     void goBack();
+    // The buttons and faces a touch would reach now.
+    std::vector<TouchTarget> touchTargets() const override;
 
 private:
     friend struct UpgradeShopProbe;  // tests read the screen's state through it

@@ -109,6 +109,20 @@ TEST_F(ScreenCheckTest, AReadableLabelOnItsBoardPasses) {
     EXPECT_EQ(faults(), "");
 }
 
+TEST_F(ScreenCheckTest, ANoticeThatDimsTheScreenCoversTheLabelsBeneathItOnPurpose) {
+    writePng("veil.png", 960, 640, {0, 0, 0, 115});
+    picture("white.png", 0, 0, -1);
+    label("pale under the notice", 100, 100, {255, 255, 255, 255}, 0);
+    picture("veil.png", 0, 0, 5);
+    picture("board.png", 330, 270, 6);
+    label("Read me", 350, 290, {255, 255, 255, 255}, 7);
+    EXPECT_EQ(faults(), "");
+    // The labels on the notice are still read.
+    label("pale on the veil", 100, 500, {150, 150, 150, 255}, 7);
+    EXPECT_NE(faults().find("\"pale on the veil\" at 0/5: reads at"), std::string::npos)
+        << faults();
+}
+
 TEST_F(ScreenCheckTest, EachFaultIsFoundAndNamed) {
     const struct {
         const char* what;

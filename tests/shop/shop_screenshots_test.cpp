@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "data/SoldierFile.h"
 #include "engine/driver/Script.h"
 #include "shop_screen_fixture.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -18,24 +21,30 @@ namespace fs = std::filesystem;
 
 class ShopScreenshots : public ShopScreenTest {
 protected:
-    // Runs the script in the screenshot folder, so that its bare file names land there.
-    void runScript(const std::string& name) {
+    // Runs the script in the screenshot folder, so that its bare file names land there. Every
+    // screen it shows is held to the screen check, except the screenshots named in `uncheck`.
+    void runScript(const std::string& name, const std::set<std::string>& uncheck = {}) {
         std::ifstream in(std::string(VARDELUNE_SOURCE_DIR) + "/tests/shop/scripts/" + name);
         ASSERT_TRUE(in) << name;
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = engine::parseScript(text.str());
         ASSERT_TRUE(std::holds_alternative<std::vector<engine::ScriptCommand>>(parsed)) << name;
+        const auto& commands = std::get<std::vector<engine::ScriptCommand>>(parsed);
         const fs::path folder = fs::path(VARDELUNE_BINARY_DIR) / "screenshots" / "shops";
         fs::create_directories(folder);
         const fs::path before = fs::current_path();
         fs::current_path(folder);
-        auto result =
-            engine::runScript(*driver_, std::get<std::vector<engine::ScriptCommand>>(parsed));
+        for (const engine::ScriptCommand& c : commands) {
+            std::optional<screencheck::Pause> unchecked;
+            if (c.verb == "screenshot" && uncheck.count(c.text))
+                unchecked.emplace();
+            auto result = engine::runScript(*driver_, {c});
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(result)) << name << ":" << c.line;
+        }
         fs::current_path(before);
-        ASSERT_TRUE(std::holds_alternative<std::monostate>(result)) << name;
         // Every screenshot the script names was written.
-        for (const auto& c : std::get<std::vector<engine::ScriptCommand>>(parsed)) {
+        for (const auto& c : commands) {
             if (c.verb == "screenshot") {
                 EXPECT_TRUE(fs::is_regular_file(folder / c.text)) << c.text;
             }
@@ -53,7 +62,8 @@ TEST_F(ShopScreenshots, TheUpgradeShopFromItsScript) {
     save(kSoldierFile, soldiers);
     open(nav::upgradeShop);
     engine::setRandomSource(engine::makeScriptedRandom({0, 50}));
-    runScript("upgrade_shop.txt");
+    // The outcome stands over the inn for two seconds, covering some faces' stats on purpose.
+    runScript("upgrade_shop.txt", {"upgrade_success.png", "upgrade_failed.png"});
     EXPECT_EQ(topClass(), classOf(nav::shopHub));
 }
 

@@ -344,8 +344,14 @@ private:
     // Draws the frame three ways: as shown, without the screen's labels, and the labels
     // alone; each label is then measured against what is beneath it.
     void checkLabelPixels() {
-        std::vector<size_t> labels;
+        // A notice that dims the whole screen covers what is beneath it on purpose: only the
+        // labels drawn after the last such veil are there to be read.
+        size_t firstRead = 0;
         for (size_t i = 0; i < order_.size(); ++i)
+            if (isVeil(order_[i]))
+                firstRead = i + 1;
+        std::vector<size_t> labels;
+        for (size_t i = firstRead; i < order_.size(); ++i)
             if (auto* l = dynamic_cast<Label*>(order_[i].node))
                 if (order_[i].opacity > 0 && l->getGlobalZOrder() == 0.f && !l->getString().empty())
                     labels.push_back(i);
@@ -367,6 +373,22 @@ private:
         const Frame ink = capture(view);
         for (size_t i : labels)
             measure(i, shown, bare, ink);
+    }
+
+    // A picture over the whole canvas whose corners let what is beneath show through, dimmed.
+    static bool isVeil(const Placed& p) {
+        if (!dynamic_cast<Sprite*>(p.node) || !static_cast<Sprite*>(p.node)->getTexture())
+            return false;
+        const Rect box = canvasBox(p);
+        if (box.minX() > 0.5f || box.minY() > 0.5f || box.maxX() < kWidth - 0.5f ||
+            box.maxY() < kHeight - 0.5f)
+            return false;
+        const Vec2 corners[] = {
+            {1, 1}, {kWidth - 1, 1}, {1, kHeight - 1}, {kWidth - 1, kHeight - 1}};
+        return std::all_of(std::begin(corners), std::end(corners), [&](Vec2 c) {
+            const int a = spriteAlpha(p, c);
+            return a > 0 && a < kSolid;
+        });
     }
 
     void measure(size_t index, const Frame& shown, const Frame& bare, const Frame& ink) {

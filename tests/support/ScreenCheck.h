@@ -5,7 +5,9 @@
 // - every label reads against what is drawn beneath it: a contrast of at least 3:1, measured
 //   from rendered frames (with and without the labels), where the text's fill or its outline
 //   may carry the contrast;
-// - no label is hidden under something drawn above it, and no character lacks a glyph;
+// - no label is hidden under something drawn above it, and no character lacks a glyph
+//   (labels under a notice that dims the whole screen are not read: a veil, a picture over the
+//   whole canvas whose corners are see-through, covers them on purpose);
 // - no two touch targets of the screen overlap;
 // - no picture is the placeholder of a missing one.
 // Every fault names the screen, the node and what is wrong.

@@ -136,9 +136,14 @@ void addUpgradeShop(Catalog& c) {
     c.picture(u, "upgradeShop_bg-hd.png", 960, 640, upgradeBackground);
     c.picture(u, "upgradeShop_txt-hd.png", 380, 110, upgradeCaption);
     button(c, u, "upgradeShop_upBtn-hd.png", 220, 84, kGreen, "UPGRADE");
+    // The chance is written across the bar as it grows: the bar lets the panel show through
+    // a little, so that the words stand on the panel and not on the growing bar.
     c.picture(u, "upgradeShop_upBar-hd.png", 380, 24, [](cairo_t* cr, const Art&) {
+        cairo_push_group(cr);
         roundRect(cr, 1, 1, 378, 22, 10);
         fillInked(cr, hex(0x80ff80), hex(0x20b040), 1, 23, 2.5);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.72);
     });
     c.picture(u, "upgradeShop_gem-hd.png", 60, 60,
               [](cairo_t* cr, const Art&) { gem(cr, 30, 30, 26, hex(0x40c0ff)); });
@@ -184,6 +189,8 @@ void itemBackground(cairo_t* cr, const Art& art) {
         const double x = card.buttonX - 8;
         roundRect(cr, x, fromTop(432), 216, 336, 18);
         fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), fromTop(432), fromTop(96), 4);
+        // Under the buy button, seen once it is gone at 99.
+        text(cr, art.sans(), 24, "MAX 99", card.buttonX + 100, fromTop(392), dark, 190);
         itemIcon(cr, k, card.buttonX + 100, fromTop(262), 2.6);
         text(cr, art.sans(), 28, card.name, card.buttonX + 100, fromTop(160), dark, 190);
         drawParagraph(cr, art, {card.words, false}, card.buttonX + 100, fromTop(148), 180, 17,
@@ -194,6 +201,8 @@ void itemBackground(cairo_t* cr, const Art& art) {
     fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), fromTop(432), fromTop(8), 4);
     text(cr, art.sans(), 24, "NEXT CANNON", 830, fromTop(400), dark, 210);
     text(cr, art.sans(), 15, "Stronger shots", 830, fromTop(370), dark, 210);
+    // Under the cannon's buy button, seen once the third cannon is bought.
+    text(cr, art.sans(), 19, "ALL CANNONS OWNED", 820, fromTop(52), dark, 196);
     // The strip of what the player owns: counts after their icons, the cannon in use.
     plate(cr, 40, 434, 730, 96, 0.35);
     TextStyle light;
