@@ -39,6 +39,11 @@ void CoinSprite::showAmount(const std::string& text) {
     // A long balance (a cannon costs 30000) shrinks to stay on the counter's picture.
     const engine::Size room{getContentSize().width - kLabelX - kLabelMargin,
                             getContentSize().height + 16.f};
+    if (room.width <= 0.f) {  // no picture to fit in (it could not be loaded)
+        label->setString(text);
+        label->setScale(kLabelScale);
+        return;
+    }
     engine::setFittedString(label, text, room, {kLabelScale, 0.5f});
 }
 

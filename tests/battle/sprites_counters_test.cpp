@@ -78,18 +78,6 @@ TEST_F(CounterTest, CoinCountShowsCoinsOrGemsAndRecounts) {
     EXPECT_EQ(coins->getCoin(), 99);
     EXPECT_EQ(coins->getLabel()->getString(), "99");
     EXPECT_EQ(gems->getCoin(), 7);
-
-    // A long balance shrinks to end on the picture; a short one is back at 1.2.
-    ASSERT_TRUE(SavePList("USER.plist", user("1234567", "1_1", "7")));
-    coins->reCount();
-    engine::Label* label = coins->getLabel();
-    EXPECT_EQ(label->getString(), "1234567");
-    EXPECT_LT(label->getScale(), 1.2f);
-    EXPECT_LE(190.f + label->getLaidOutSize().width * label->getScale(),
-              coins->getContentSize().width);
-    ASSERT_TRUE(SavePList("USER.plist", user("12", "1_1", "7")));
-    coins->reCount();
-    EXPECT_FLOAT_EQ(coins->getLabel()->getScale(), 1.2f);
 }
 
 TEST_F(CounterTest, FaceShowsSoldierOrEmptySlot) {

@@ -126,6 +126,11 @@ TEST_F(ItemShopTest, TheNinetyNinthIceHidesItsButtonOnThisAndTheNextVisit) {
 
 TEST_F(ItemShopTest, ANewPlayerBuysCannonOneAndIsOfferedCannonTwo) {
     openWith(30000, newplayer::items());
+    // Five digits shrink to end on the counter's picture; after the purchase "0" is full size.
+    engine::Label* amount = node<CoinSprite>("coinCounter")->getLabel();
+    EXPECT_LT(amount->getScale(), 1.2f);
+    EXPECT_LE(190.f + amount->getLaidOutSize().width * amount->getScale(),
+              node("coinCounter")->getContentSize().width);
     EXPECT_EQ(picture("cannonInUse"), "itemShop_cannon_0-hd.png");
     EXPECT_EQ(picture("nextCannon"), "itemShop_cannon_1-hd.png");
     EXPECT_EQ(node("nextCannon")->getPosition(), engine::Vec2(736, 154));
@@ -135,6 +140,7 @@ TEST_F(ItemShopTest, ANewPlayerBuysCannonOneAndIsOfferedCannonTwo) {
     EXPECT_EQ(item(4), "1");
     EXPECT_EQ(coins(), 0);
     EXPECT_EQ(counterCoins(), 0);
+    EXPECT_FLOAT_EQ(amount->getScale(), 1.2f);
     EXPECT_EQ(analytics("USE_GOLD_CANNON"), 1u);
     EXPECT_EQ(picture("cannonInUse"), "itemShop_cannon_1-hd.png");
     EXPECT_EQ(node("cannonInUse")->getScaleX(), 0.5f);
