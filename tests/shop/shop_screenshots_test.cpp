@@ -1,6 +1,6 @@
 // Pictures of both shops for a person to look at: each shop is opened over a prepared player
 // and a headless script of tests/shop/scripts walks it, taking its screenshots into
-// screenshots/shops/ of the build folder.
+// screens/ of the build folder, beside the pictures of the other screens.
 
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ protected:
         auto parsed = engine::parseScript(text.str());
         ASSERT_TRUE(std::holds_alternative<std::vector<engine::ScriptCommand>>(parsed)) << name;
         const auto& commands = std::get<std::vector<engine::ScriptCommand>>(parsed);
-        const fs::path folder = fs::path(VARDELUNE_BINARY_DIR) / "screenshots" / "shops";
+        const fs::path folder = fs::path(VARDELUNE_BINARY_DIR) / "screens";
         fs::create_directories(folder);
         const fs::path before = fs::current_path();
         fs::current_path(folder);
