@@ -45,6 +45,9 @@ constexpr double kShownNeeded = 0.75;
 constexpr double kContrastQuantile = 0.2;
 // A text smaller than this (canvas units) is not there to be read yet.
 constexpr float kSmallestText = 8.f;
+// A veil dims all of the canvas by at least this alpha; the grid (canvas units) it is read on.
+constexpr int kVeilLeast = 64;
+constexpr int kVeilGrid = 8;
 
 int& pauseDepth() {
     static int depth = 0;
@@ -261,6 +264,7 @@ public:
         if (!scene)
             return faults_;
         order_ = drawingOrder(scene);
+        beneathVeil_ = topmostVeilEnd();
         checkPictures();
         checkTouchTargets(scene);
         checkTexts();
@@ -270,6 +274,36 @@ public:
     }
 
 private:
+    // An open box that dims the screen behind it (a picture over the entire canvas, nowhere
+    // clear, see-through over most of it) leaves what is drawn before it as a screen beneath,
+    // there to be seen dimmed, not read. The index just past the topmost veil, or 0.
+    size_t topmostVeilEnd() const {
+        for (size_t i = order_.size(); i-- > 0;)
+            if (isVeil(order_[i]))
+                return i + 1;
+        return 0;
+    }
+
+    static bool isVeil(const Placed& p) {
+        auto* sprite = dynamic_cast<Sprite*>(p.node);
+        if (!sprite || !sprite->getTexture() || p.opacity == 0)
+            return false;
+        const Rect box = canvasBox(p);
+        if (box.minX() > 0.5f || box.minY() > 0.5f || box.maxX() < kWidth - 0.5f ||
+            box.maxY() < kHeight - 0.5f)
+            return false;
+        size_t samples = 0, seeThrough = 0;
+        for (int y = kVeilGrid / 2; y < kHeight; y += kVeilGrid)
+            for (int x = kVeilGrid / 2; x < kWidth; x += kVeilGrid) {
+                const int a = spriteAlpha(p, {float(x), float(y)});
+                if (a < kVeilLeast)
+                    return false;
+                ++samples;
+                seeThrough += a < kSolid;
+            }
+        return 2 * seeThrough >= samples;
+    }
+
     void fault(const Placed& p, const std::string& what) {
         faults_.push_back({screen_, nodeName(p), what});
     }
@@ -344,14 +378,8 @@ private:
     // Draws the frame three ways: as shown, without the screen's labels, and the labels
     // alone; each label is then measured against what is beneath it.
     void checkLabelPixels() {
-        // A notice that dims the whole screen covers what is beneath it on purpose: only the
-        // labels drawn after the last such veil are there to be read.
-        size_t firstRead = 0;
-        for (size_t i = 0; i < order_.size(); ++i)
-            if (isVeil(order_[i]))
-                firstRead = i + 1;
         std::vector<size_t> labels;
-        for (size_t i = firstRead; i < order_.size(); ++i)
+        for (size_t i = 0; i < order_.size(); ++i)
             if (auto* l = dynamic_cast<Label*>(order_[i].node))
                 if (order_[i].opacity > 0 && l->getGlobalZOrder() == 0.f && !l->getString().empty())
                     labels.push_back(i);
@@ -373,22 +401,6 @@ private:
         const Frame ink = capture(view);
         for (size_t i : labels)
             measure(i, shown, bare, ink);
-    }
-
-    // A picture over the whole canvas whose corners let what is beneath show through, dimmed.
-    static bool isVeil(const Placed& p) {
-        if (!dynamic_cast<Sprite*>(p.node) || !static_cast<Sprite*>(p.node)->getTexture())
-            return false;
-        const Rect box = canvasBox(p);
-        if (box.minX() > 0.5f || box.minY() > 0.5f || box.maxX() < kWidth - 0.5f ||
-            box.maxY() < kHeight - 0.5f)
-            return false;
-        const Vec2 corners[] = {
-            {1, 1}, {kWidth - 1, 1}, {1, kHeight - 1}, {kWidth - 1, kHeight - 1}};
-        return std::all_of(std::begin(corners), std::end(corners), [&](Vec2 c) {
-            const int a = spriteAlpha(p, c);
-            return a > 0 && a < kSolid;
-        });
     }
 
     void measure(size_t index, const Frame& shown, const Frame& bare, const Frame& ink) {
@@ -429,6 +441,8 @@ private:
             box.minX() < 0 || box.maxX() > kWidth || box.minY() < 0 || box.maxY() > kHeight;
         if (boxOut && (inkX0 == 0 || inkY0 == 0 || inkX1 == kWidth - 1 || inkY1 == kHeight - 1))
             fault(p, "runs off the canvas");
+        if (index < beneathVeil_)
+            return;  // dimmed behind an open box
 
         // Shown, and standing out from what is beneath it.
         std::vector<TextPixel> text;  // the text's colour over what is beneath
@@ -521,6 +535,7 @@ private:
     engine::Driver& driver_;
     std::string screen_;
     std::vector<Placed> order_;
+    size_t beneathVeil_ = 0;  // labels drawn before this index are behind a veil
     std::vector<Fault> faults_;
 };
 
