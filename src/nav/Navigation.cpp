@@ -16,8 +16,10 @@
 #include "menu/MenuLayer.h"
 #include "menu/OptionLayer.h"
 #include "quest/QuestLayer.h"
+#include "shop/ItemShopLayer.h"
 #include "shop/SelectShop.h"
 #include "shop/ShopLayer.h"
+#include "shop/UpgradeShop.h"
 
 namespace nav {
 
@@ -62,11 +64,11 @@ engine::Scene* soldierShop() {
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop", shopHub);
+    return UpgradeShop::scene();
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop", shopHub);
+    return ItemShopLayer::scene();
 }
 
 engine::Scene* questScreen() {
