@@ -5,6 +5,8 @@
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "campaign/GameEnd.h"
+#include "challenge/ChallengeRangk.h"
+#include "challenge/challengeModeSelect.h"
 #include "data/TitleLayer.h"
 #include "engine/core/Scene.h"
 
@@ -55,15 +57,27 @@ engine::Scene* questScreen() {
 }
 
 engine::Scene* challengeSelect() {
-    return PlaceholderScreen::scene("Challenge");
+    return challengeModeSelect::scene();
 }
 
-engine::Scene* rankingView(int) {
-    return PlaceholderScreen::scene("Ranking");
+namespace {
+
+// The ranking screen's scene, its layer (named "ChallengeRangk") built for `text`.
+engine::Scene* rankingScreen(const std::string& text, int mode) {
+    engine::Scene* scene = ChallengeRangk::scene();
+    if (auto* layer = dynamic_cast<ChallengeRangk*>(scene->getChildByName("ChallengeRangk")))
+        layer->initWithData(text, mode);
+    return scene;
 }
 
-engine::Scene* rankingSubmit(int, const std::string&) {
-    return PlaceholderScreen::scene("Ranking");
+}  // namespace
+
+engine::Scene* rankingView(int mode) {
+    return rankingScreen("view", mode);
+}
+
+engine::Scene* rankingSubmit(int mode, const std::string& submission) {
+    return rankingScreen(submission, mode);
 }
 
 engine::Scene* battle(int map, int level) {
