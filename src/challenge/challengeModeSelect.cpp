@@ -103,14 +103,25 @@ bool challengeModeSelect::onTouchBegan(engine::Touch* touch, engine::Event*) {
         goBack();
         return true;
     }
-    void (challengeModeSelect::*const go[kModes])() = {
-        &challengeModeSelect::goChallenge1, &challengeModeSelect::goChallenge2,
-        &challengeModeSelect::goChallenge3, &challengeModeSelect::goChallenge4};
-    for (int i = 0; i < kModes; ++i)
-        if (isTouchInside(modeButtons[i], touch)) {
-            (this->*go[i])();
-            break;
+    for (int i = 0; i < kModes; ++i) {
+        if (!isTouchInside(modeButtons[i], touch))
+            continue;
+        switch (i + 1) {
+            case 1:
+                goChallenge1();
+                break;
+            case 2:
+                goChallenge2();
+                break;
+            case 3:
+                goChallenge3();
+                break;
+            default:
+                goChallenge4();
+                break;
         }
+        break;
+    }
     return true;
 }
 

@@ -53,8 +53,8 @@ TEST_F(Gallery, ABoardOfAHundredRowsScrolledToTheEnd) {
 TEST_F(Gallery, TheMyRankingBox) {
     answerWith(http_test::answer(200, boardAnswer(3, "12/340")));
     std::string text = "12_3_4_5-Kim-1240-" + kKim + "-" + kLee;
-    for (const char* more : {"3_1/22/10/64/500/1/0/1", "1_2/80/12/90/900/9/0/1",
-                             "2_2/99/5/99/900/7/0/1"})
+    for (const char* more :
+         {"3_1/22/10/64/500/1/0/1", "1_2/80/12/90/900/9/0/1", "2_2/99/5/99/900/7/0/1"})
         text += std::string("-") + more;
     ChallengeRangk* s = openRanking(text);
     ASSERT_TRUE(P::boxShown(*s));

@@ -140,8 +140,7 @@ protected:
     }
     static std::string questProgress(const std::string& file, size_t record) {
         const PArray values = LoadPList(file);
-        if (record >= values.size() || !values[record].isArray() ||
-            values[record].items().empty())
+        if (record >= values.size() || !values[record].isArray() || values[record].items().empty())
             return "<missing>";
         return values[record].items()[0].asString();
     }
