@@ -37,6 +37,8 @@ constexpr engine::Color3B kRankColour{160, 160, 160};
 // in wide letters is shrunk, then cut, but never reaches the flag.
 constexpr engine::Size kTextBox{174.f, 30.f};
 constexpr engine::Size kRankBox{72.f, 30.f};
+// Below this a row's text is hard to read at a glance: a longer one loses its end instead.
+constexpr float kSmallestTextScale = 0.7f;
 
 }  // namespace
 
@@ -58,15 +60,31 @@ void RankSprite::setData(std::string_view text, int rank) {
     const char* background = rank >= 1 && rank <= 3 ? kTopBackgrounds[rank - 1] : kBackground;
     UiSprite(background, {0.f, 0.f}, {0.f, 0.f}, 0, this, 0, true)->setName("background");
 
-    // 2. One face per hero, right to left, each with its level. A hero whose face the game
-    // does not have is left out rather than shown as a missing picture.
+    // 2. One face per hero, right to left, each with its level.
+    addFaces(row.heroes);
+
+    // 3. Flag, or the default one.
+    const std::string flag = ranking::flagPicture(row.country);
+    UiSprite(imgCheck(flag) ? flag : std::string(kDefaultFlag), {0.f, 0.f}, kFlag, 0, this, 2, true)
+        ->setName("flag");
+
+    // 4, 5. Name and score; 6. the rank number below the three medals.
+    addText(kName, kNameSize, engine::Color3B::WHITE, {0.f, 0.5f}, kTextBox, row.name, "name");
+    addText(kScore, kScoreSize, kScoreColour, {0.f, 0.5f}, kTextBox, row.score, "score");
+    if (rank >= 4)
+        addText(kRank, kRankSize, kRankColour, {0.5f, 0.5f}, kRankBox, format_string("%d", rank),
+                "rank");
+}
+
+void RankSprite::addFaces(const std::vector<ranking::Hero>& heroes) {
     float x = kFirstFaceX;
-    for (const ranking::Hero& hero : row.heroes) {
+    for (const ranking::Hero& hero : heroes) {
+        // A hero whose face the game does not have is left out rather than shown as a missing
+        // picture.
         const std::string picture = ranking::facePicture(hero);
         if (!imgCheck(picture))
             continue;
-        engine::Sprite* face = UiSprite(picture, {0.f, 0.f}, {x, kFaceY}, 0, this, 1, true);
-        face->setName("face");
+        UiSprite(picture, {0.f, 0.f}, {x, kFaceY}, 0, this, 1, true)->setName("face");
         // Placed from the face's corner but held by the row, so it may reach below the face
         // onto the row's field.
         engine::Label* level =
@@ -77,30 +95,15 @@ void RankSprite::setData(std::string_view text, int rank) {
         texts_.push_back(level);
         x -= kFaceGap;
     }
+}
 
-    // 3. Flag, or the default one.
-    const std::string flag = ranking::flagPicture(row.country);
-    UiSprite(imgCheck(flag) ? flag : std::string(kDefaultFlag), {0.f, 0.f}, kFlag, 0, this, 2, true)
-        ->setName("flag");
-
-    // 4, 5. Name and score.
-    engine::Label* name =
-        UiLabel("", kFont, kNameSize, engine::Color3B::WHITE, {0.f, 0.5f}, kName, 0, this, 3, true);
-    name->setName("name");
-    engine::setFittedString(name, row.name, kTextBox);
-    texts_.push_back(name);
-    engine::Label* score =
-        UiLabel("", kFont, kScoreSize, kScoreColour, {0.f, 0.5f}, kScore, 0, this, 3, true);
-    score->setName("score");
-    engine::setFittedString(score, row.score, kTextBox);
-    texts_.push_back(score);
-
-    // 6. The rank number below the three medals.
-    if (rank >= 4) {
-        engine::Label* number =
-            UiLabel("", kFont, kRankSize, kRankColour, {0.5f, 0.5f}, kRank, 0, this, 3, true);
-        number->setName("rank");
-        engine::setFittedString(number, format_string("%d", rank), kRankBox);
-        texts_.push_back(number);
-    }
+void RankSprite::addText(engine::Vec2 position, float size, engine::Color3B colour,
+                         engine::Vec2 anchor, engine::Size room, const std::string& text,
+                         const char* name) {
+    engine::Label* label = UiLabel("", kFont, size, colour, anchor, position, 0, this, 3, true);
+    label->setName(name);
+    engine::LabelFitOptions fit;
+    fit.minScale = kSmallestTextScale;
+    engine::setFittedString(label, text, room, fit);
+    texts_.push_back(label);
 }

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Types.h"
 
 namespace engine {
 class Label;
+}
+namespace ranking {
+struct Hero;
 }
 
 class RankSprite final : public engine::Layer {
@@ -26,5 +30,10 @@ public:
     const std::vector<engine::Label*>& texts() const { return texts_; }
 
 private:
+    void addFaces(const std::vector<ranking::Hero>& heroes);
+    // A text fitted into its room.
+    void addText(engine::Vec2 position, float size, engine::Color3B colour, engine::Vec2 anchor,
+                 engine::Size room, const std::string& text, const char* name);
+
     std::vector<engine::Label*> texts_;  // children
 };

@@ -40,7 +40,20 @@ TEST_F(Gallery, TheLoadingScreen) {
 }
 
 TEST_F(Gallery, ABoardOfAHundredRowsScrolledToTheEnd) {
-    answerWith(http_test::answer(200, boardAnswer(100)));
+    // Names of every kind, the widest a row can get among them, and up to five heroes.
+    const std::string names[] = {"Kim", std::string(19, 'W'),           "김철수김철수",
+                                 "***", "Ann\xEF\xBC\x8DMarie＾＆｜／", "x"};
+    const char* countries[] = {"KR", "US", "JP", "ZZ", "DE", "fr"};
+    std::string body = "vardelune-rankd&&&&&view||";
+    for (int i = 1; i <= 100; ++i) {
+        body += std::string(countries[i % 6]) + "^" + names[i % 6] + "^" +
+                std::to_string(2000000 - i * 997) + "^";
+        for (int h = 0; h < i % 6; ++h)
+            body += std::to_string(1 + (i + h) % 19) + "_1" + "/1/1/1/1/" + std::to_string(1 + h) +
+                    "/0/1^";
+        body += "||";
+    }
+    answerWith(http_test::answer(200, body));
     ChallengeRangk* s = openRanking("view");
     ASSERT_EQ(P::rowCount(*s), 100);
     shoot("ranking_board_top");
