@@ -200,7 +200,7 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         {"guide", {"GuideLayer"}, "", false},
         {"info", {"InfoLayer"}, "", false},
         {"quest", {"QuestLayer"}, "", false},
-        {"challenge", {"PlaceholderScreen"}, "Challenge", true},
+        {"challenge", {"challengeModeSelect"}, "", true},
         {"campaign", {"Campaign_Map"}, "", false},
     };
     for (const Case& c : cases) {
@@ -215,7 +215,8 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         EXPECT_EQ(standIn(), c.standIn);
         EXPECT_EQ(count("effect", "btnClick.mp3"), 1u);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
-        EXPECT_EQ(count("musicStop"), c.musicStopped ? 1u : 0u);
+        // The mode select stops the music once more as it is built.
+        EXPECT_EQ(count("musicStop"), c.musicStopped ? 2u : 0u);
         // The stand-ins return to a new menu on the back key, as their screens will.
         if (*c.standIn) {
             driver_->back();
