@@ -113,6 +113,7 @@ void Director::stepFrame() {
         actionManager_->update(dt);
     }
     ++frameCount_;
+    Node::compactRemovedChildren();
     AutoreleasePool::drain();
 }
 

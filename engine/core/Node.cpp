@@ -1,6 +1,7 @@
 // Node properties, transforms and drawing walk.
 #include "engine/core/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -17,10 +18,17 @@ Node::Node() = default;
 Node::~Node() {
     // A node dies only when nothing runs on it (actions and schedules retain it), so only
     // its listeners and children are left to let go of.
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (listenerCount_ != 0)
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (inGapList_) {
+        std::vector<Node*>& list = gapList();
+        std::replace(list.begin(), list.end(), this, static_cast<Node*>(nullptr));
+    }
     std::vector<Node*> children;
     children.swap(children_);
     for (Node* child : children) {
+        if (!child)
+            continue;
         child->setParent(nullptr);
         child->release();
     }
