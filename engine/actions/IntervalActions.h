@@ -210,6 +210,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    ActionInterval* getInnerAction() const { return inner_; }
 
 private:
     ActionInterval* inner_ = nullptr;  // retained

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/ActionManager.h"
+#include "engine/core/NodePool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
@@ -194,6 +195,8 @@ void Director::reset() {
     for (Scene* scene : scenes)
         scene->release();
     d->eventDispatcher_->removeAllEventListeners();
+    AutoreleasePool::drain();
+    ResetCache::clearAll();
     AutoreleasePool::drain();
     // Frames hold textures: frames go first.
     SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -48,6 +48,22 @@ bool Node::init() {
     return true;
 }
 
+void Node::resetNodeState() {
+    position_ = Vec2();
+    anchor_ = Vec2();
+    contentSize_ = Size();
+    rotation_ = 0.f;
+    scaleX_ = scaleY_ = 1.f;
+    visible_ = true;
+    opacity_ = 255;
+    cascadeOpacity_ = false;
+    color_ = Color3B();
+    localZOrder_ = 0;
+    globalZOrder_ = 0.f;
+    tag_ = INVALID_TAG;
+    name_.clear();
+}
+
 void Node::setPosition(Vec2 p) {
     position_ = p;
 }

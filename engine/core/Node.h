@@ -184,6 +184,9 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Back to the looks of a node just made (place, size, turn, scale, visibility, opacity,
+    // colour, z-orders, tag and name), for a node taken out of a pool; its children stay.
+    void resetNodeState();
     void setParent(Node* parent) { parent_ = parent; }
 
     Vec2 position_;

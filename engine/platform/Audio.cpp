@@ -42,8 +42,9 @@ std::string volumeText(float v) {
 
 // The file the backend opens: found through the lookup, else the name as given (the backend
 // then fails quietly and nothing is heard).
-std::string resolve(const std::string& file) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+const std::string& resolve(const std::string& file) {
+    // The lookup's own cache entry: playing an effect builds no path.
+    const std::string& full = FileUtils::getInstance()->resolvedPath(file);
     return full.empty() ? file : full;
 }
 

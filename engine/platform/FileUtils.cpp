@@ -53,6 +53,19 @@ void FileUtils::addSearchPath(const std::string& dir, bool front) {
     purgeCachedEntries();
 }
 
+const std::string& FileUtils::resolvedPath(const std::string& name) const {
+    static const std::string none;
+    if (name.empty())
+        return none;
+    if (isAbsolute(name))
+        return isRegularFile(name) ? name : none;
+    if (auto it = cache_.find(name); it != cache_.end())
+        return it->second;
+    fullPathForFilename(name);  // fills the cache on a hit
+    auto it = cache_.find(name);
+    return it == cache_.end() ? none : it->second;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty())
         return {};

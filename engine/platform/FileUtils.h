@@ -23,6 +23,9 @@ public:
     // directory part ("fonts/x.otf") is looked up the same way; an absolute path is checked
     // as it is.
     std::string fullPathForFilename(const std::string& name) const;
+    // The same without a copy: the cached full path, or an empty string when the name is
+    // found nowhere (valid until the lookup order changes).
+    const std::string& resolvedPath(const std::string& name) const;
     bool isFileExist(const std::string& path) const;  // path as given (full or relative to cwd)
 
     // Always ends with '/'.

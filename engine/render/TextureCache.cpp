@@ -57,9 +57,10 @@ SDL_Surface* TextureCache::makePlaceholderSurface() {
     return s;
 }
 
-Texture2D* TextureCache::addImage(const std::string& file) {
-    if (auto it = textures_.find(file); it != textures_.end())
+Texture2D* TextureCache::addImage(std::string_view name) {
+    if (auto it = textures_.find(name); it != textures_.end())
         return it->second;
+    const std::string file(name);
     initImageOnce();
     const std::string path =
         file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);

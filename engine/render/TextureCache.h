@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Ref.h"
 
@@ -25,7 +26,8 @@ public:
     // or held by nodes) lets go of its SDL texture, and the cache empties.
     void rendererDestroyed(SDL_Renderer* renderer);
 
-    Texture2D* addImage(const std::string& file);
+    // A picture already loaded is found without making a string.
+    Texture2D* addImage(std::string_view file);
     // A texture made from a surface the caller built (labels, fonts); cached under `key`.
     // The caller keeps the surface.
     Texture2D* addSurface(SDL_Surface* surface, const std::string& key);
@@ -44,9 +46,9 @@ private:
     friend class Texture2D;
     TextureCache() = default;
     SDL_Renderer* renderer_ = nullptr;
-    std::map<std::string, Texture2D*> textures_;  // retained
-    std::set<Texture2D*> live_;                   // every texture alive, cached or not
-    std::set<std::string> reported_;              // names already logged as missing
+    std::map<std::string, Texture2D*, std::less<>> textures_;  // retained
+    std::set<Texture2D*> live_;                                // every texture alive, cached or not
+    std::set<std::string> reported_;                           // names already logged as missing
 };
 
 }  // namespace engine
