@@ -316,14 +316,11 @@ void BM_SteadyFrame(benchmark::State& state) {
     // Settles the new state (landings, first steps), untimed.
     d.frames(5);
 
-    std::vector<double> samples, allocs;
-    const size_t enemiesBefore = P::enemies(g).size();
-    const size_t childrenBefore = g.getChildrenCount();
+    // Phase A (even tens): a hero sits in the cannon and a held finger moves every frame, so
+    // the gauge swings and the cannon turns. Phase B (odd tens): the cannon is empty and a
+    // second finger goes down, moves and goes up again.
     int frame = 0;
-    for (auto _ : state) {
-        // Phase A (even tens): a hero sits in the cannon and a held finger moves every frame,
-        // so the gauge swings and the cannon turns. Phase B (odd tens): the cannon is empty
-        // and a second finger goes down, moves and goes up again.
+    auto play = [&] {
         const bool seated = (frame / 10) % 2 == 0;
         const int f = frame % 10;
         const float y = 200.f + float(frame % 50) * 4.f;
@@ -345,12 +342,22 @@ void BM_SteadyFrame(benchmark::State& state) {
                 d.up(250, y, 1);
         }
         d.frames(1);
-        const double took = secondsSince(start);
-        const long made = count.count();
-        state.SetIterationTime(took);
-        samples.push_back(took);
-        allocs.push_back(double(made));
         ++frame;
+        return Measured{secondsSince(start), count.count()};
+    };
+    // One round of both phases first, untimed: the first swing of the gauge makes its bar.
+    for (int i = 0; i < 20; ++i)
+        play();
+    std::vector<double> samples, allocs;
+    samples.reserve(size_t(state.max_iterations));
+    allocs.reserve(size_t(state.max_iterations));
+    const size_t enemiesBefore = P::enemies(g).size();
+    const size_t childrenBefore = g.getChildrenCount();
+    for (auto _ : state) {
+        const Measured m = play();
+        state.SetIterationTime(m.seconds);
+        samples.push_back(m.seconds);
+        allocs.push_back(double(m.allocations));
     }
     if (P::enemies(g).size() != enemiesBefore || g.getChildrenCount() != childrenBefore)
         state.SkipWithError("something happened in the steady frames");

@@ -36,6 +36,7 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_ = nullptr;
     }
     auto* sprite = dynamic_cast<Sprite*>(target);
+    sprite_ = sprite;
     if (sprite && animation_->getRestoreOriginalFrame()) {
         originalFrame_ = sprite->getSpriteFrame();
         if (originalFrame_)
@@ -44,7 +45,7 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     const auto& frames = animation_->getFrames();
     if (!sprite || frames.empty())
         return;
@@ -58,7 +59,8 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
+    sprite_ = nullptr;
     if (sprite && originalFrame_ && animation_->getRestoreOriginalFrame())
         sprite->setSpriteFrame(originalFrame_);
     if (originalFrame_) {

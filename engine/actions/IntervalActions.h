@@ -13,6 +13,7 @@
 namespace engine {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class MoveTo : public ActionInterval {
@@ -139,6 +140,7 @@ private:
     Animation* animation_ = nullptr;        // retained
     SpriteFrame* originalFrame_ = nullptr;  // retained while running, restored when asked
     int lastFrame_ = -1;
+    Sprite* sprite_ = nullptr;  // the target as a sprite, found once when the action starts
 };
 
 // Runs its actions one after the other.

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
@@ -22,6 +26,149 @@ void initImageOnce() {
 }
 
 }  // namespace
+
+namespace {
+
+// The format SDL_CreateTextureFromSurface gives a texture made from a surface of `format`
+// without a colour key or palette, on a renderer with these texture formats: the same format
+// when the renderer has it, else the renderer's first format with alpha as the surface has it.
+Uint32 textureFormatFor(const std::vector<Uint32>& formats, Uint32 format) {
+    if (formats.empty())
+        return SDL_PIXELFORMAT_UNKNOWN;
+    for (Uint32 f : formats)
+        if (f == format)
+            return format;
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
+    for (Uint32 f : formats)
+        if (!SDL_ISPIXELFORMAT_FOURCC(f) && bool(SDL_ISPIXELFORMAT_ALPHA(f)) == alpha)
+            return f;
+    return formats.front();
+}
+
+}  // namespace
+
+// The prefetched pictures: jobs in the order asked, done by worker threads that stop when no
+// job is left.
+struct TextureCache::Prefetch {
+    struct Job {
+        std::string name;
+        std::string path;
+        SDL_Surface* surface = nullptr;
+        bool done = false;
+    };
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::unique_ptr<Job>> jobs;
+    size_t next = 0;  // the first job no worker took
+    std::vector<std::thread> workers;
+    std::vector<Uint32> rendererFormats;  // what textures can be made in; empty: unknown
+
+    void work() {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next >= jobs.size())
+                    return;
+                job = jobs[next++].get();
+            }
+            SDL_Surface* surface = IMG_Load(job->path.c_str());
+            // In the texture's own format, the upload on the main thread is a plain copy.
+            const Uint32 format = surface
+                                      ? textureFormatFor(rendererFormats, surface->format->format)
+                                      : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+            if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format &&
+                !surface->format->palette && !SDL_HasColorKey(surface)) {
+                if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                    SDL_FreeSurface(surface);
+                    surface = converted;
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            job->surface = surface;
+            job->done = true;
+            finished.notify_all();
+        }
+    }
+    // Waits for the workers (they stop when every job was taken by one).
+    void join() {
+        for (std::thread& t : workers)
+            t.join();
+        workers.clear();
+    }
+    void clear() {
+        join();
+        for (auto& job : jobs)
+            if (job->surface)
+                SDL_FreeSurface(job->surface);
+        jobs.clear();
+        next = 0;
+    }
+};
+
+TextureCache::TextureCache() : prefetch_(std::make_unique<Prefetch>()) {}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    initImageOnce();
+    Prefetch& p = *prefetch_;
+    p.join();  // the earlier workers are done or nearly; their jobs stay to be taken
+    p.rendererFormats.clear();
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        p.rendererFormats.assign(info.texture_formats,
+                                 info.texture_formats + info.num_texture_formats);
+    size_t added = 0;
+    for (const std::string& name : files) {
+        if (name.empty() || textures_.count(name))
+            continue;
+        bool queued = false;
+        for (size_t i = p.next; i < p.jobs.size() && !queued; ++i)
+            queued = p.jobs[i]->name == name;
+        for (size_t i = 0; i < p.next && !queued; ++i)
+            queued = p.jobs[i]->name == name;
+        if (queued)
+            continue;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        if (path.empty())
+            continue;
+        auto job = std::make_unique<Prefetch::Job>();
+        job->name = name;
+        job->path = std::move(path);
+        p.jobs.push_back(std::move(job));
+        ++added;
+    }
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t count = std::min<size_t>({added, size_t(cores - 1), 8});
+    for (size_t i = 0; i < count; ++i)
+        p.workers.emplace_back([&p] { p.work(); });
+}
+
+SDL_Surface* TextureCache::takePrefetched(std::string_view name) {
+    Prefetch& p = *prefetch_;
+    std::unique_lock<std::mutex> lock(p.mutex);
+    for (size_t i = 0; i < p.jobs.size(); ++i) {
+        Prefetch::Job& job = *p.jobs[i];
+        if (job.name != name)
+            continue;
+        if (i >= p.next) {
+            // Not started: decoded here, not waited for.
+            lock.unlock();
+            return nullptr;
+        }
+        p.finished.wait(lock, [&job] { return job.done; });
+        SDL_Surface* surface = job.surface;
+        job.surface = nullptr;
+        job.name.clear();  // taken
+        return surface;
+    }
+    return nullptr;
+}
+
+void TextureCache::dropPrefetched() {
+    prefetch_->clear();
+}
 
 TextureCache* TextureCache::getInstance() {
     // Never destroyed: textures may outlive static destruction order at exit.
@@ -64,7 +211,9 @@ Texture2D* TextureCache::addImage(std::string_view name) {
     initImageOnce();
     const std::string path =
         file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
-    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    SDL_Surface* surface = path.empty() ? nullptr : takePrefetched(file);
+    if (!surface && !path.empty())
+        surface = IMG_Load(path.c_str());
     bool placeholder = false;
     if (!surface) {
         if (reported_.insert(file).second) {
@@ -127,6 +276,7 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    dropPrefetched();
     std::vector<Texture2D*> unused;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
@@ -141,6 +291,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPrefetched();
     auto all = std::move(textures_);
     textures_.clear();
     for (auto& [name, texture] : all)

@@ -16,6 +16,7 @@
 #include "battle/Hit_particle.h"
 #include "battle/PowerChargeBar.h"
 #include "battle/StageData.h"
+#include "battle/StagePictures.h"
 #include "bridge/Bridge.h"
 #include "data/CompleteFile.h"
 #include "data/ItemFile.h"
@@ -183,6 +184,7 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
     iceCountLabel =
         battle::ttfLabel(format_string("%d", iceCount), 20, mid, kIceLabels.count, this, 9, false);
 
+    battle::prefetchStagePictures(stageFile, isChallenge ? 0 : size_t(levelNo - 1), cannonType);
     setVars();
     setMainViews();
     loadStageData();
