@@ -31,8 +31,14 @@ Window::Window(WindowOptions options) {
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         accelerated_ = sdl_ != nullptr;
     }
-    if (!sdl_)
+    if (!sdl_) {
+        // The software renderer draws into the window's surface; left to itself SDL would show
+        // that surface through an OpenGL texture (on a machine without a GPU, a software GL
+        // that costs tens of megabytes and a texture upload every frame). The windowing
+        // system's own framebuffer shows it directly.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl_)
         std::fprintf(stderr, "no renderer for the window: %s\n", SDL_GetError());
     const Size frame = getFrameSize();
