@@ -37,6 +37,8 @@ void Animate::startWithTarget(Node* target) {
     }
     auto* sprite = dynamic_cast<Sprite*>(target);
     sprite_ = sprite;
+    const size_t frames = animation_->getFrames().size();
+    units_ = int(frames * std::max(1u, animation_->getLoops()));
     if (sprite && animation_->getRestoreOriginalFrame()) {
         originalFrame_ = sprite->getSpriteFrame();
         if (originalFrame_)
@@ -46,12 +48,15 @@ void Animate::startWithTarget(Node* target) {
 
 void Animate::update(float t) {
     Sprite* sprite = target_ ? sprite_ : nullptr;
-    const auto& frames = animation_->getFrames();
-    if (!sprite || frames.empty())
+    if (!sprite || units_ == 0)
         return;
     // Unit u covers [u, u+1) delays; the tolerance keeps float sums on the right frame.
-    const int units = int(frames.size() * std::max(1u, animation_->getLoops()));
-    const int unit = std::clamp(int(std::floor(t * float(units) + 1e-4f)), 0, units - 1);
+    const float at = t * float(units_) + 1e-4f;
+    // Still inside the unit shown: floor(at) is that unit (whole numbers are exact floats).
+    if (lastFrame_ >= 0 && at >= float(lastFrame_) && at < float(lastFrame_ + 1))
+        return;
+    const auto& frames = animation_->getFrames();
+    const int unit = std::clamp(int(std::floor(at)), 0, units_ - 1);
     if (unit == lastFrame_)
         return;
     lastFrame_ = unit;

@@ -141,6 +141,7 @@ private:
     SpriteFrame* originalFrame_ = nullptr;  // retained while running, restored when asked
     int lastFrame_ = -1;
     Sprite* sprite_ = nullptr;  // the target as a sprite, found once when the action starts
+    int units_ = 0;             // frames times loops, counted when the action starts
 };
 
 // Runs its actions one after the other.

@@ -194,6 +194,15 @@ void ActionManager::removeAllActions() {
     finish();
 }
 
+bool ActionManager::isIdle() const {
+    if (updating_ || finishing_ || !graveyard_.empty() || !pending_.empty() || !emptied_.empty())
+        return false;
+    for (const TargetActions* entry : order_)
+        if (!entry->dead)
+            return false;
+    return true;
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
     // Actions started during this update take their first step next frame.

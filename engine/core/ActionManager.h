@@ -33,6 +33,9 @@ public:
     void removeAllActions();
 
     void update(float dt);
+    // True when no action runs and none waits to be released (the director then starts
+    // afresh).
+    bool isIdle() const;
 
 private:
     using TargetActions = detail::ActionTarget;

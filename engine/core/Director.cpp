@@ -198,6 +198,11 @@ void Director::reset() {
     AutoreleasePool::drain();
     ResetCache::clearAll();
     AutoreleasePool::drain();
+    // Fresh managers: the entries a big scene left for reuse go (no node points at them).
+    if (d->scheduler_->isIdle() && d->actionManager_->isIdle()) {
+        d->scheduler_ = std::make_unique<Scheduler>();
+        d->actionManager_ = std::make_unique<ActionManager>();
+    }
     // Frames hold textures: frames go first.
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();

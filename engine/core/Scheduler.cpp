@@ -203,6 +203,15 @@ bool Scheduler::isTargetPaused(const Node* target) const {
     return false;
 }
 
+bool Scheduler::isIdle() const {
+    if (updating_ || finishing_ || !dying_.empty())
+        return false;
+    for (const Entry* e : order_)
+        if (!e->removed)
+            return false;
+    return true;
+}
+
 void Scheduler::update(float dt) {
     updating_ = true;
     // Schedules added by a step wait for the next frame.

@@ -34,6 +34,8 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // True when nothing is scheduled and no step runs (the director then starts afresh).
+    bool isIdle() const;
 
 private:
     using Entry = detail::ScheduleEntry;
