@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,36 +48,41 @@ Uint32 textureFormatFor(const std::vector<Uint32>& formats, Uint32 format) {
 
 }  // namespace
 
-// The prefetched pictures: jobs in the order asked, done by worker threads that stop when no
-// job is left.
+// The prefetched pictures and the worker threads that decode them. The workers are made on
+// the first prefetch and live as long as the program (so does the cache); they wait for jobs.
+// The pictures named last are decoded first: a screen names what it needs next.
 struct TextureCache::Prefetch {
     struct Job {
         std::string name;
         std::string path;
         SDL_Surface* surface = nullptr;
+        bool started = false;
         bool done = false;
     };
     std::mutex mutex;
-    std::condition_variable finished;
-    std::vector<std::unique_ptr<Job>> jobs;
-    size_t next = 0;  // the first job no worker took
+    std::condition_variable wake;            // workers: a job is waiting
+    std::condition_variable finished;        // the main thread: a job is done
+    std::vector<std::unique_ptr<Job>> jobs;  // not taken yet
+    std::deque<Job*> waiting;                // jobs no worker took, next first
+    size_t running = 0;                      // jobs being decoded
     std::vector<std::thread> workers;
     std::vector<Uint32> rendererFormats;  // what textures can be made in; empty: unknown
 
     void work() {
+        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            Job* job = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (next >= jobs.size())
-                    return;
-                job = jobs[next++].get();
-            }
-            SDL_Surface* surface = IMG_Load(job->path.c_str());
+            wake.wait(lock, [this] { return !waiting.empty(); });
+            Job* job = waiting.front();
+            waiting.pop_front();
+            job->started = true;
+            ++running;
+            const std::string path = job->path;
+            const std::vector<Uint32> formats = rendererFormats;
+            lock.unlock();
+            SDL_Surface* surface = IMG_Load(path.c_str());
             // In the texture's own format, the upload on the main thread is a plain copy.
-            const Uint32 format = surface
-                                      ? textureFormatFor(rendererFormats, surface->format->format)
-                                      : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+            const Uint32 format = surface ? textureFormatFor(formats, surface->format->format)
+                                          : Uint32(SDL_PIXELFORMAT_UNKNOWN);
             if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format &&
                 !surface->format->palette && !SDL_HasColorKey(surface)) {
                 if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
@@ -84,25 +90,22 @@ struct TextureCache::Prefetch {
                     surface = converted;
                 }
             }
-            std::lock_guard<std::mutex> lock(mutex);
+            lock.lock();
             job->surface = surface;
             job->done = true;
+            --running;
             finished.notify_all();
         }
     }
-    // Waits for the workers (they stop when every job was taken by one).
-    void join() {
-        for (std::thread& t : workers)
-            t.join();
-        workers.clear();
-    }
+    // Drops every job: the waiting ones at once, the running ones when their decode ends.
     void clear() {
-        join();
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting.clear();
+        finished.wait(lock, [this] { return running == 0; });
         for (auto& job : jobs)
             if (job->surface)
                 SDL_FreeSurface(job->surface);
         jobs.clear();
-        next = 0;
     }
 };
 
@@ -113,22 +116,19 @@ TextureCache::~TextureCache() = default;
 void TextureCache::prefetch(const std::vector<std::string>& files) {
     initImageOnce();
     Prefetch& p = *prefetch_;
-    p.join();  // the earlier workers are done or nearly; their jobs stay to be taken
-    p.rendererFormats.clear();
-    SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-        p.rendererFormats.assign(info.texture_formats,
-                                 info.texture_formats + info.num_texture_formats);
-    size_t added = 0;
+    std::vector<std::unique_ptr<Prefetch::Job>> added;
     for (const std::string& name : files) {
         if (name.empty() || textures_.count(name))
             continue;
-        bool queued = false;
-        for (size_t i = p.next; i < p.jobs.size() && !queued; ++i)
-            queued = p.jobs[i]->name == name;
-        for (size_t i = 0; i < p.next && !queued; ++i)
-            queued = p.jobs[i]->name == name;
-        if (queued)
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            for (const auto& job : p.jobs)
+                known = known || job->name == name;
+        }
+        for (const auto& job : added)
+            known = known || job->name == name;
+        if (known)
             continue;
         std::string path = FileUtils::getInstance()->fullPathForFilename(name);
         if (path.empty())
@@ -136,31 +136,44 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
         auto job = std::make_unique<Prefetch::Job>();
         job->name = name;
         job->path = std::move(path);
-        p.jobs.push_back(std::move(job));
-        ++added;
+        added.push_back(std::move(job));
     }
+    if (added.empty())
+        return;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.rendererFormats.clear();
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        p.rendererFormats.assign(info.texture_formats,
+                                 info.texture_formats + info.num_texture_formats);
+    // Ahead of the jobs already waiting, in the order given.
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        p.waiting.push_front(it->get());
+    for (auto& job : added)
+        p.jobs.push_back(std::move(job));
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const size_t count = std::min<size_t>({added, size_t(cores - 1), 8});
-    for (size_t i = 0; i < count; ++i)
+    const size_t wanted = std::min<size_t>(cores - 1, 8);
+    while (p.workers.size() < wanted)
         p.workers.emplace_back([&p] { p.work(); });
+    p.wake.notify_all();
 }
 
 SDL_Surface* TextureCache::takePrefetched(std::string_view name) {
     Prefetch& p = *prefetch_;
     std::unique_lock<std::mutex> lock(p.mutex);
     for (size_t i = 0; i < p.jobs.size(); ++i) {
-        Prefetch::Job& job = *p.jobs[i];
-        if (job.name != name)
+        Prefetch::Job* job = p.jobs[i].get();
+        if (job->name != name)
             continue;
-        if (i >= p.next) {
-            // Not started: decoded here, not waited for.
-            lock.unlock();
-            return nullptr;
+        SDL_Surface* surface = nullptr;
+        if (!job->started) {
+            // Not started: decoded by the caller rather than waited for.
+            p.waiting.erase(std::find(p.waiting.begin(), p.waiting.end(), job));
+        } else {
+            p.finished.wait(lock, [job] { return job->done; });
+            surface = job->surface;
         }
-        p.finished.wait(lock, [&job] { return job.done; });
-        SDL_Surface* surface = job.surface;
-        job.surface = nullptr;
-        job.name.clear();  // taken
+        p.jobs.erase(p.jobs.begin() + ptrdiff_t(i));
         return surface;
     }
     return nullptr;

@@ -31,6 +31,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 using engine::Vec2;
 
@@ -228,6 +229,8 @@ void GameLayer::buildBackdrop(int z) {
     backdrop = battle::sprite("", {0, 0}, {kBackdropStartX, 0}, this, z, true);
     // The campaign background is one of four, by the two low bits of a random number.
     const int k = isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
+    engine::TextureCache::getInstance()->prefetch(
+        {backgroundName(isChallenge, levelNo, k, 1), backgroundName(isChallenge, levelNo, k, 2)});
     for (int half = 1; half <= 2; ++half) {
         engine::Sprite* picture =
             battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},
