@@ -31,8 +31,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BattleHarness.h"
@@ -525,7 +527,23 @@ private:
 
 }  // namespace
 
+// `--busy-screenshot=FILE`: draws the busiest state a few frames after its tick (combo
+// pictures popping up, coins rising, the head-up labels changed) into FILE, to look at.
+int busyScreenshot(const std::string& file) {
+    Battle b(kQuietStage);
+    if (!b.ready())
+        return 1;
+    for (int i = 0; i < 3; ++i) {
+        buildBusiest(b);
+        b.driver().frames(i == 2 ? 12 : 1);
+    }
+    return b.driver().screenshot(file) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).rfind("--busy-screenshot=", 0) == 0)
+            return busyScreenshot(std::string(argv[i] + std::strlen("--busy-screenshot=")));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -77,7 +77,10 @@ void Scheduler::schedule(SchedulerFunc callback, Node* target, float interval, u
     target->retain();  // first: dropping the old schedule below must not free the target
     // Scheduling a key again replaces the old schedule.
     unschedule(key, target);
-    if (!updating_ && spentCount() > kLazySweepFloor && spentCount() * 2 > order_.size())
+    // Not while removals are being finished: their entries must not go back to the spares
+    // before their callbacks and targets are let go.
+    if (!updating_ && !finishing_ && !sweepingNow_ && dying_.empty() &&
+        spentCount() > kLazySweepFloor && spentCount() * 2 > order_.size())
         sweep();
     Entry* e = makeEntry(target);
     e->key.assign(key);
@@ -249,8 +252,9 @@ void Scheduler::run(Entry& e, float dt) {
 }
 
 void Scheduler::sweep() {
-    if (spent_ == 0)
+    if (spent_ == 0 || sweepingNow_)
         return;
+    sweepingNow_ = true;
     // Stable in-place compaction; the spent entries go back to the spare list.
     sweeping_.clear();
     size_t kept = 0;
@@ -278,6 +282,7 @@ void Scheduler::sweep() {
     for (size_t i = 0; i < sweepReleasing_.size(); ++i)
         sweepReleasing_[i]->release();
     sweepReleasing_.clear();
+    sweepingNow_ = false;
 }
 
 }  // namespace engine

@@ -59,6 +59,7 @@ private:
     size_t spent_ = 0;                             // spent entries still in order_
     bool updating_ = false;
     bool finishing_ = false;
+    bool sweepingNow_ = false;
 };
 
 }  // namespace engine
