@@ -325,6 +325,13 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 viewPoint) {
     impl_->release(listeners);
     active.beginning = false;
     active.active = !active.claimed.empty();
+    // A touch of the same id begun from inside a handler above gives way to this one.
+    if (active.active)
+        for (auto& other : impl_->touches)
+            if (other.get() != &active && other->active && other->id == id) {
+                other->active = false;
+                Impl::settle(*other);
+            }
 }
 
 void EventDispatcher::Impl::deliverTouch(ActiveTouch& active, Phase phase) {
