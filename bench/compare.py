@@ -2,6 +2,7 @@
 """Paired, interleaved comparison of two builds' battle benchmarks.
 
     bench/compare.py BEFORE_BUILD AFTER_BUILD [--rounds N] [--filter REGEX] [--window]
+                     [--window-only]
 
 Each round runs bench_battle of both builds, one after the other, in alternating order
 (before-after, then after-before), so neither side always gets the warmer machine; the table
@@ -29,9 +30,13 @@ def run_battle(build, flt):
     if flt:
         cmd.append("--benchmark_filter=" + flt)
     subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    with open(path) as f:
-        data = json.load(f)
-    os.unlink(path)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        data = {}  # nothing matched the filter, or the run broke off
+    if os.path.exists(path):
+        os.unlink(path)
     figures = {}
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
@@ -63,6 +68,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--filter", default="")
     parser.add_argument("--window", action="store_true")
+    parser.add_argument("--window-only", action="store_true")
     args = parser.parse_args()
 
     samples = {"before": {}, "after": {}}
@@ -78,8 +84,9 @@ def main():
         if r % 2:
             order.reverse()
         for side, build in order:
-            add(side, run_battle(build, args.filter))
-            if args.window:
+            if not args.window_only:
+                add(side, run_battle(build, args.filter))
+            if args.window or args.window_only:
                 add(side, run_window(build))
         print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
 
