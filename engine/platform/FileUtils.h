@@ -39,6 +39,16 @@ public:
     // Forgets the lookup cache (tests change the tree under it).
     void purgeCachedEntries();
 
+    // The lookup without the cache, over a root and search list given: safe on any thread
+    // (the texture cache's decoders look pictures up with it).
+    static std::string searchFor(const std::string& name, const std::string& root,
+                                 const std::vector<std::string>& searchPaths);
+    // Counts the changes of the lookup order (and purges): a path found under an older count
+    // may be stale.
+    unsigned getLookupGeneration() const { return generation_; }
+    // Takes a path found by searchFor under the current lookup order into the cache.
+    void rememberFullPath(const std::string& name, const std::string& fullPath) const;
+
 private:
     FileUtils() = default;
     std::string root_;
@@ -46,6 +56,7 @@ private:
     std::string writable_ = "./";
     // name -> full path of hits; cleared whenever the lookup order changes.
     mutable std::unordered_map<std::string, std::string> cache_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

@@ -52,9 +52,16 @@ Uint32 textureFormatFor(const std::vector<Uint32>& formats, Uint32 format) {
 // the first prefetch and live as long as the program (so does the cache); they wait for jobs.
 // The pictures named last are decoded first: a screen names what it needs next.
 struct TextureCache::Prefetch {
+    // Where to look, as the file lookup stood when the pictures were named.
+    struct Lookup {
+        std::string root;
+        std::vector<std::string> searchPaths;
+        unsigned generation = 0;
+    };
     struct Job {
         std::string name;
-        std::string path;
+        std::shared_ptr<const Lookup> lookup;
+        std::string path;  // found by the worker; empty when found nowhere
         SDL_Surface* surface = nullptr;
         bool started = false;
         bool done = false;
@@ -76,10 +83,12 @@ struct TextureCache::Prefetch {
             waiting.pop_front();
             job->started = true;
             ++running;
-            const std::string path = job->path;
+            const std::string name = job->name;
+            const std::shared_ptr<const Lookup> lookup = job->lookup;
             const std::vector<Uint32> formats = rendererFormats;
             lock.unlock();
-            SDL_Surface* surface = IMG_Load(path.c_str());
+            std::string path = FileUtils::searchFor(name, lookup->root, lookup->searchPaths);
+            SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
             // In the texture's own format, the upload on the main thread is a plain copy.
             const Uint32 format = surface ? textureFormatFor(formats, surface->format->format)
                                           : Uint32(SDL_PIXELFORMAT_UNKNOWN);
@@ -91,6 +100,7 @@ struct TextureCache::Prefetch {
                 }
             }
             lock.lock();
+            job->path = std::move(path);
             job->surface = surface;
             job->done = true;
             --running;
@@ -116,6 +126,11 @@ TextureCache::~TextureCache() = default;
 void TextureCache::prefetch(const std::vector<std::string>& files) {
     initImageOnce();
     Prefetch& p = *prefetch_;
+    FileUtils* fileUtils = FileUtils::getInstance();
+    auto lookup = std::make_shared<Prefetch::Lookup>();
+    lookup->root = fileUtils->getResourceRoot();
+    lookup->searchPaths = fileUtils->getSearchPaths();
+    lookup->generation = fileUtils->getLookupGeneration();
     std::vector<std::unique_ptr<Prefetch::Job>> added;
     for (const std::string& name : files) {
         if (name.empty() || textures_.count(name))
@@ -130,12 +145,10 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
             known = known || job->name == name;
         if (known)
             continue;
-        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-        if (path.empty())
-            continue;
+        // Looked up by the decoder: the search is most of the cost of naming a picture.
         auto job = std::make_unique<Prefetch::Job>();
         job->name = name;
-        job->path = std::move(path);
+        job->lookup = lookup;
         added.push_back(std::move(job));
     }
     if (added.empty())
@@ -158,7 +171,8 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
     p.wake.notify_all();
 }
 
-SDL_Surface* TextureCache::takePrefetched(std::string_view name) {
+SDL_Surface* TextureCache::takePrefetched(std::string_view name, std::string& path, bool& found) {
+    found = false;
     Prefetch& p = *prefetch_;
     std::unique_lock<std::mutex> lock(p.mutex);
     for (size_t i = 0; i < p.jobs.size(); ++i) {
@@ -167,11 +181,17 @@ SDL_Surface* TextureCache::takePrefetched(std::string_view name) {
             continue;
         SDL_Surface* surface = nullptr;
         if (!job->started) {
-            // Not started: decoded by the caller rather than waited for.
+            // Not started: looked up and decoded by the caller rather than waited for.
             p.waiting.erase(std::find(p.waiting.begin(), p.waiting.end(), job));
         } else {
             p.finished.wait(lock, [job] { return job->done; });
-            surface = job->surface;
+            if (job->lookup->generation == FileUtils::getInstance()->getLookupGeneration()) {
+                surface = job->surface;
+                path = job->path;
+                found = true;
+            } else if (job->surface) {
+                SDL_FreeSurface(job->surface);  // the lookup changed since: the caller looks again
+            }
         }
         p.jobs.erase(p.jobs.begin() + ptrdiff_t(i));
         return surface;
@@ -222,11 +242,18 @@ Texture2D* TextureCache::addImage(std::string_view name) {
         return it->second;
     const std::string file(name);
     initImageOnce();
-    const std::string path =
-        file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
-    SDL_Surface* surface = path.empty() ? nullptr : takePrefetched(file);
-    if (!surface && !path.empty())
-        surface = IMG_Load(path.c_str());
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    if (!file.empty()) {
+        bool looked = false;
+        surface = takePrefetched(file, path, looked);
+        if (looked)
+            FileUtils::getInstance()->rememberFullPath(file, path);
+        else
+            path = FileUtils::getInstance()->fullPathForFilename(file);
+        if (!surface && !path.empty())
+            surface = IMG_Load(path.c_str());
+    }
     bool placeholder = false;
     if (!surface) {
         if (reported_.insert(file).second) {

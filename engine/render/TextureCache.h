@@ -56,7 +56,9 @@ private:
     TextureCache();
     ~TextureCache();
     // The decoded picture prefetched for `name`, or null when none was; waits for its decode.
-    SDL_Surface* takePrefetched(std::string_view name);
+    // `found` tells whether the decoder looked the name up (under the current lookup order),
+    // and `path` is then what it found (empty: nowhere).
+    SDL_Surface* takePrefetched(std::string_view name, std::string& path, bool& found);
     void dropPrefetched();
     struct Prefetch;
     std::unique_ptr<Prefetch> prefetch_;
