@@ -2,7 +2,7 @@
 // allocator so every figure comes with the heap allocations it made:
 // - BM_BusiestTick: one GameLayer::tick with 60 live enemies, 5 heroes in flight, 50 hit
 //   markers, 30 combo coins and every head-up label changing, run by the scheduler as in play
-//   (target: at most 15 us and 50 allocations);
+//   (target: a median of at most 15 us and 50 allocations);
 // - BM_BusiestLogicFrame: the same state stepped by one Director::stepFrame (the tick plus the
 //   heroes' flight, the markers' counters, every action, the clean-ups and the autorelease
 //   drain);
@@ -17,7 +17,7 @@
 // - BM_SetupThroughInn: from building the battle's scene to the first hero sitting in the
 //   cannon, through the opening, the inn and the squad (target: at most 15 ms);
 // - BM_ThreeMinuteBattle: 10,800 frames of a busy stage played by a seeded bot, nothing drawn
-//   (target: at least 6,000x real time, under 30 ms).
+//   (target: at least 6,000x real time, under 30 ms, for the median of five battles).
 // The busy states are rebuilt before every timed step (not timed), so each iteration times the
 // same worst case rather than a field that empties as it is played. Paired figures (a tick with
 // an event and the same tick without) are measured in alternating iterations, so neither side
@@ -396,6 +396,7 @@ void BM_ThreeMinuteBattle(benchmark::State& state) {
     double frameMax = 0, enemySum = 0;
     size_t enemyPeak = 0;
     int shots = 0, hits = 0, kills = 0, lost = 0, endState = 0;
+    std::vector<double> battles;
     for (auto _ : state) {
         Battle b(kBusyStage);
         if (!b.ready()) {
@@ -420,6 +421,7 @@ void BM_ThreeMinuteBattle(benchmark::State& state) {
             enemyPeak = std::max(enemyPeak, P::enemies(g).size());
         }
         state.SetIterationTime(total);
+        battles.push_back(total);
         shots = bot.shots();
         lost = 3 - P::lives(g);
         kills = remainingAtStart - P::remainingEnemies(g) - lost;
@@ -442,9 +444,10 @@ void BM_ThreeMinuteBattle(benchmark::State& state) {
     state.counters["enemies_peak"] = double(enemyPeak);
     state.counters["frame_max_us"] = frameMax * 1e6;
     state.counters["end_state"] = endState;
+    state.counters["median_ms"] = median(battles) * 1e3;
 }
 
-BENCHMARK(BM_ThreeMinuteBattle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThreeMinuteBattle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- the summary -------------------------------------------------------------------------
 
@@ -471,8 +474,10 @@ public:
                 auto it = run.counters.find(key);
                 return it == run.counters.end() ? 0.0 : double(it->second);
             };
+            // Times are checked by their medians: a step preempted by another process on a
+            // shared machine says nothing about the step.
             if (name.rfind("BM_BusiestTick", 0) == 0) {
-                check("busiest tick", s * 1e6, "us", 15);
+                check("busiest tick (median)", counter("median_us"), "us", 15);
                 check("busiest tick, allocations (median)", counter("allocs"), "", 50);
             } else if (name.rfind("BM_BusiestLogicFrame", 0) == 0) {
                 std::printf("busiest logic frame: %.1f us, %.0f allocations\n", s * 1e6,
@@ -486,11 +491,12 @@ public:
                 check("steady frame, allocations (most in one frame)", counter("allocs_max"), "",
                       0);
             } else if (name.rfind("BM_SetupThroughInn", 0) == 0) {
-                check("set-up through the inn", s * 1e3, "ms", 15);
+                check("set-up through the inn (median)", counter("median_ms"), "ms", 15);
             } else if (name.rfind("BM_ThreeMinuteBattle", 0) == 0) {
-                std::printf("three-minute battle, no drawing: %.1f ms, %.0fx real time\n", s * 1e3,
-                            180.0 / s);
-                checkAtLeast("three-minute battle, times real time", 180.0 / s, 6000);
+                const double battle = counter("median_ms") * 1e-3;
+                std::printf("three-minute battle, no drawing: %.1f ms (median), %.0fx real time\n",
+                            battle * 1e3, 180.0 / battle);
+                checkAtLeast("three-minute battle, times real time (median)", 180.0 / battle, 6000);
             }
         }
         if (!events.empty()) {

@@ -227,6 +227,8 @@ void Node::setLocalZOrder(int z) {
 void Node::onEnter() {
     running_ = true;
     resume();
+    if (getChildrenCount() == 0)
+        return;  // most nodes: nothing to walk
     ChildSnapshot children(*this);
     for (RefPtr<Node>& child : children)
         if (child->parent_ == this && !child->running_)
@@ -236,6 +238,8 @@ void Node::onEnter() {
 void Node::onExit() {
     running_ = false;
     pause();
+    if (getChildrenCount() == 0)
+        return;
     ChildSnapshot children(*this);
     for (RefPtr<Node>& child : children)
         if (child->parent_ == this && child->running_)
@@ -245,6 +249,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    if (getChildrenCount() == 0)
+        return;
     ChildSnapshot children(*this);
     for (RefPtr<Node>& child : children)
         child->cleanup();

@@ -1,8 +1,8 @@
 #pragma once
 // A state named by a short text ("live", "hit", "attack"): the text is what code and the scene
 // dump see, but each distinct text is kept once for the whole run, so a state holds a pointer
-// to it; two states compare by that pointer, and a state and a literal compare without
-// measuring either string.
+// to it; two states compare by that pointer, and a state and a literal compare by the length
+// the compiler knows and a few bytes.
 
 #include <cstring>
 #include <string>
@@ -28,7 +28,11 @@ public:
     const char* c_str() const { return text_->c_str(); }
 
     bool operator==(const StateText& other) const { return text_ == other.text_; }
-    bool operator==(const char* text) const { return std::strcmp(text_->c_str(), text) == 0; }
+    // Inline, so a literal's length is known when compiling and the bytes compare in place.
+    bool operator==(const char* text) const {
+        const size_t n = std::char_traits<char>::length(text);
+        return text_->size() == n && std::memcmp(text_->data(), text, n) == 0;
+    }
     bool operator==(const std::string& text) const { return *text_ == text; }
 
     // The run's one copy of a text.

@@ -130,16 +130,18 @@ struct Label::Cache {
     std::vector<Glyph> glyphs;
     std::vector<Texture2D*> pages;  // retained, null where a page is missing
 
-    ~Cache() { reset(); }
+    ~Cache() {
+        reset();
+        for (Texture2D* p : pages)
+            if (p)
+                p->release();
+    }
+    // What a new text replaces; the font's pages stay (the font never changes).
     void reset() {
         if (text)
             text->release();
         text = nullptr;
         textPending = false;
-        for (Texture2D* p : pages)
-            if (p)
-                p->release();
-        pages.clear();
         glyphs.clear();
     }
 };
@@ -421,13 +423,15 @@ void Label::layoutBitmap() {
     Size box(dimensions_.width > 0.f ? dimensions_.width : float(widest),
              dimensions_.height > 0.f ? dimensions_.height : lineHeight * float(lineCount));
 
-    for (size_t p = 0; p < font.pages.size(); ++p) {
-        const std::string& path = bm.pagePath(int(p));
-        Texture2D* page = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
-        if (page)
-            page->retain();
-        cache_->pages.push_back(page);
-    }
+    // The pages are looked up once, when the label first lays text out.
+    if (cache_->pages.empty())
+        for (size_t p = 0; p < font.pages.size(); ++p) {
+            const std::string& path = bm.pagePath(int(p));
+            Texture2D* page = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
+            if (page)
+                page->retain();
+            cache_->pages.push_back(page);
+        }
 
     const float textHeight = lineHeight * float(lineCount);
     float top = box.height;
