@@ -2,7 +2,6 @@
 
 #include "app/Navigation.h"
 
-#include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"

@@ -12,7 +12,6 @@
 
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "battle/FaceSprite.h"
 #include "bridge/Bridge.h"
 #include "challenge/ChallengeRangk.h"
@@ -119,13 +118,6 @@ protected:
     std::string topClass() const {
         const auto classes = driver_->stackClasses();
         return classes.empty() ? "" : classes.back();
-    }
-    std::string topDestination() const {
-        engine::Scene* top = engine::Director::getInstance()->getRunningScene();
-        auto* screen = top && !top->getChildren().empty()
-                           ? dynamic_cast<PlaceholderScreen*>(top->getChildren().front())
-                           : nullptr;
-        return screen ? screen->destination() : "";
     }
     static size_t count(const std::string& kind, const std::string& name = "") {
         return engine::PlatformLog::find(kind, name).size();
