@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoLayer.h"
+#include "app/DesktopPaths.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
 #include "app/Navigation.h"
@@ -45,16 +46,12 @@ int usageError(const std::string& what) {
     return 2;
 }
 
-// The assets beside the binary (a build tree), else the installed ones.
+// The assets found relative to the program (a build tree, an install under any prefix), else
+// where the configured install put them.
 std::string defaultAssets() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec))
-            return beside.string();
-    }
-    return std::string(VARDELUNE_SHARE_DIR) + "/assets";
+    return findAssets(assetCandidates(ec ? std::string() : exe.string(), VARDELUNE_SHARE_DIR));
 }
 
 // The desktop stands in for the phone's Java shell: no adverts, analytics only into the
@@ -106,6 +103,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
             SDL_Quit();
             return 1;
         }
+        window.setIcon(assets + "/desktop/vardelune-256.png");
         engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 

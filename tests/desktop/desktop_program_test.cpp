@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/PList.h"
+#include "desktop_support.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GoldenRun.h"
 
@@ -19,34 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int code = -1;
-    std::string out;  // standard output and standard error together
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using desktop::ProgramRun;
 
 ProgramRun runProgram(const std::vector<std::string>& args) {
-    std::string command = quote(VARDELUNE_BINARY);
-    for (const auto& a : args)
-        command += " " + quote(a);
-    command += " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return desktop::run(VARDELUNE_BINARY, args);
 }
 
 class DesktopProgram : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +80,15 @@ void Window::setFullscreen(bool on) {
         return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "cannot switch fullscreen: %s\n", SDL_GetError());
+}
+
+void Window::setIcon(const std::string& pngPath) {
+    if (!window_)
+        return;
+    if (SDL_Surface* icon = IMG_Load(pngPath.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void Window::present() {

@@ -4,6 +4,7 @@
 // The canvas is stretched onto the whole drawable area (exact fit).
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Types.h"
 #include "engine/core/View.h"
@@ -44,6 +45,9 @@ public:
     bool isFullscreen() const;
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+    // The picture the desktop shows for the window (a PNG); a missing file leaves SDL's own.
+    void setIcon(const std::string& pngPath);
 
     // Shows the frame drawn since the last present.
     void present();
