@@ -104,8 +104,10 @@ namespace {
 using TakeValue = std::string (*)(CommandLine& cl, const std::string& value);
 
 std::string takeWindow(CommandLine& cl, const std::string& v) {
-    return parseWindow(v, cl.windowWidth, cl.windowHeight) ? ""
-                                                           : "--window needs WxH, got '" + v + "'";
+    if (!parseWindow(v, cl.windowWidth, cl.windowHeight))
+        return "--window needs WxH, got '" + v + "'";
+    cl.windowGiven = true;
+    return "";
 }
 
 std::string takeSeed(CommandLine& cl, const std::string& v) {

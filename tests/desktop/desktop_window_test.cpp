@@ -122,16 +122,20 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    // The game in a 960x640 window on this display.
-    void startGame() {
-        game_ = spawn({VARDELUNE_BINARY, "--window", "960x640", "--data-dir",
-                       (dir_ / "data").string(), "--assets", VARDELUNE_TEST_ASSETS},
+    // The game on this display, with the saves in data/ and the given flags (a 960x640 window
+    // unless told otherwise).
+    void startGame(const std::vector<std::string>& flags = {"--window", "960x640"}) {
+        std::vector<std::string> args = {VARDELUNE_BINARY, "--data-dir", (dir_ / "data").string(),
+                                         "--assets", VARDELUNE_TEST_ASSETS};
+        args.insert(args.end(), flags.begin(), flags.end());
+        game_ = spawn(args,
                       {"DISPLAY=" + display_,
                        // The system's D-Bus and X libraries keep memory to the end of a
                        // windowed run; leaks are checked by the headless tests.
                        "ASAN_OPTIONS=detect_leaks=0"},
                       (dir_ / "game.log").string());
         ASSERT_GT(game_, 0);
+        window_.clear();
         for (int i = 0; i < 200 && window_.empty(); ++i) {
             window_ = xdotool("search --name ^Vardelune$");
             if (const size_t nl = window_.find('\n'); nl != std::string::npos)
@@ -140,14 +144,30 @@ protected:
                 std::this_thread::sleep_for(50ms);
         }
         ASSERT_FALSE(window_.empty()) << slurp((dir_ / "game.log").string());
+        readGeometry();
+    }
+    // Where the window is on the screen and how large, as the X server has it now.
+    void readGeometry() {
         std::map<std::string, int> g;
         std::istringstream shell(xdotool("getwindowgeometry --shell " + window_));
         for (std::string line; std::getline(shell, line);)
             if (const size_t eq = line.find('='); eq != std::string::npos)
                 g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
         left_ = g["X"], top_ = g["Y"];
-        ASSERT_EQ(g["WIDTH"], 960);
-        ASSERT_EQ(g["HEIGHT"], 640);
+        width_ = g["WIDTH"], height_ = g["HEIGHT"];
+    }
+    // Waits until the game has exited by itself; its exit code, or -1 when it had to be killed.
+    int waitForExit() {
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(game_, &status, WNOHANG) == game_) {
+                game_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        stop(game_);
+        return -1;
     }
 
     std::string xdotool(const std::string& args) {
@@ -215,11 +235,13 @@ protected:
     std::string display_;
     pid_t xvfb_ = -1, game_ = -1;
     std::string window_;
-    int left_ = 0, top_ = 0;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
     startGame();
+    ASSERT_EQ(width_, 960);
+    ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
     // The focus goes to the root window: the game goes to the background and stops stepping.
     const std::string root = xdotool("search --maxdepth 0 --name ''");
@@ -255,6 +277,8 @@ TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
 
 TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
     startGame();
+    ASSERT_EQ(width_, 960);
+    ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
     xdotool("windowfocus --sync " + window_);
     std::this_thread::sleep_for(200ms);
@@ -294,6 +318,62 @@ TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
     for (size_t at = log.find("audio"); at != std::string::npos; at = log.find("audio", at + 1))
         ++audioLines;
     EXPECT_LE(audioLines, 1u) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheWindowAndTheVolumeAreRememberedAcrossRuns) {
+    // The demo screen: no text field takes the typing, so "-" is the volume key.
+    startGame({"--demo"});
+    EXPECT_EQ(width_, 960);
+    EXPECT_EQ(height_, 640);
+    std::this_thread::sleep_for(500ms);
+    xdotool("windowsize --sync " + window_ + " 1200 500");
+    xdotool("windowmove --sync " + window_ + " 50 60");
+    xdotool("windowfocus --sync " + window_);
+    xdotool("key minus minus minus");  // the master volume from 100 to 70
+    std::this_thread::sleep_for(300ms);
+    kill(game_, SIGTERM);  // as the session ends: the game closes as if its window were closed
+    EXPECT_EQ(waitForExit(), 0);
+    const std::string settings = slurp((dir_ / "data" / "desktop-settings.ini").string());
+    for (const char* line :
+         {"window = 1200x500\n", "position = 50,60\n", "fullscreen = off\n", "volume = 70\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
+
+    startGame({});
+    EXPECT_EQ(width_, 1200);
+    EXPECT_EQ(height_, 500);
+    EXPECT_EQ(left_, 50);
+    EXPECT_EQ(top_, 60);
+    stop(game_);
+
+    // --window wins for the run.
+    startGame({"--window", "700x500"});
+    EXPECT_EQ(width_, 700);
+    EXPECT_EQ(height_, 500);
+}
+
+TEST_F(WindowTest, ADamagedSettingsFileGivesTheDefaultsAndOneLine) {
+    std::ofstream(dir_ / "data" / "desktop-settings.ini") << "window = 1200x500\nvolume = loud\n";
+    startGame({});
+    EXPECT_EQ(width_, 960);
+    EXPECT_EQ(height_, 640);
+    ASSERT_TRUE(nameEntryShown());
+    stop(game_);
+    const std::string log = slurp((dir_ / "game.log").string());
+    size_t mentions = 0;
+    for (size_t at = log.find("desktop-settings.ini"); at != std::string::npos;
+         at = log.find("desktop-settings.ini", at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, 1u) << log;
+    EXPECT_NE(log.find("line 2: volume needs 0 to 100; using the default desktop settings"),
+              std::string::npos)
+        << log;
+    // Closing writes good settings over the damaged ones.
+    EXPECT_NE(slurp((dir_ / "data" / "desktop-settings.ini").string()).find("volume = 100\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/TextureCache.h"
 
@@ -176,6 +177,54 @@ TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     EXPECT_TRUE(field->isFocused());
     loop_->handleEvent(text);
     EXPECT_EQ(field->getString(), "용사용사a");
+}
+
+TEST_F(WindowLoopTest, TheVolumeKeysTurnTheMasterVolumeInTenthsUnlessTextIsTyped) {
+    engine::MasterVolumeBackend volume(engine::makeSilentAudioBackend(), 0.55f);
+    loop_->setMasterVolume(&volume);
+    int changes = 0;
+    loop_->setOnSettingsChanged([&changes] { ++changes; });
+    auto press = [this](SDL_Keycode k, int times) {
+        for (int i = 0; i < times; ++i) {
+            loop_->handleEvent(key(SDL_KEYDOWN, k));
+            loop_->handleEvent(key(SDL_KEYUP, k));
+        }
+    };
+    press(SDLK_MINUS, 1);  // whole tenths from where it stood
+    EXPECT_FLOAT_EQ(volume.master(), 0.5f);
+    press(SDLK_KP_MINUS, 2);
+    EXPECT_FLOAT_EQ(volume.master(), 0.3f);
+    press(SDLK_EQUALS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 0.4f);
+    press(SDLK_KP_PLUS, 9);
+    press(SDLK_PLUS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 1.f);
+    press(SDLK_MINUS, 12);
+    EXPECT_FLOAT_EQ(volume.master(), 0.f);
+    EXPECT_EQ(changes, 26);
+    EXPECT_EQ(seen_, std::vector<std::string>{}) << "the game saw a volume key";
+
+    // While a text field takes the typing, "-" is a character like any other.
+    engine::TextField* field =
+        engine::TextField::create("", "NotoSansKR-Medium.otf", 20.f, {200.f, 40.f});
+    app_.layer->addChild(field);
+    field->attachWithIME();
+    press(SDLK_EQUALS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 0.f);
+    EXPECT_EQ(changes, 26);
+    field->detachWithIME();
+}
+
+TEST_F(WindowLoopTest, F11TogglesFullscreenAndTheGameNeverSeesIt) {
+    int changes = 0;
+    loop_->setOnSettingsChanged([&changes] { ++changes; });
+    SDL_Event down = key(SDL_KEYDOWN, SDLK_F11);
+    loop_->handleEvent(down);
+    down.key.repeat = 1;  // a held key toggles once
+    loop_->handleEvent(down);
+    loop_->handleEvent(key(SDL_KEYUP, SDLK_F11));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen_, std::vector<std::string>{});
 }
 
 TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheBackground) {

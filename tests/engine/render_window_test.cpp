@@ -55,6 +55,48 @@ TEST_F(WindowTest, OpensTitledResizableWithARenderer) {
     EXPECT_FALSE(window.isFullscreen());
 }
 
+TEST_F(WindowTest, OpensWhereItWasLeftUnlessNoScreenShowsThatPlace) {
+    engine::WindowOptions options;
+    options.vsync = false;
+    options.forceSoftware = true;
+    options.width = 600;
+    options.height = 400;
+    options.positioned = true;
+    options.x = 30;
+    options.y = 40;
+    {
+        engine::Window window(options);
+        ASSERT_TRUE(window.isValid());
+        const engine::WindowGeometry g = window.windowedGeometry();
+        EXPECT_TRUE(g.positioned);
+        EXPECT_EQ(g.x, 30);
+        EXPECT_EQ(g.y, 40);
+        EXPECT_EQ(g.width, 600);
+        EXPECT_EQ(g.height, 400);
+    }
+    // A place on a screen that is gone: centred instead.
+    options.x = 40000;
+    options.y = -40000;
+    {
+        engine::Window window(options);
+        ASSERT_TRUE(window.isValid());
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window.getSDLWindow(), &x, &y);
+        SDL_Rect screen;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+        EXPECT_TRUE(x >= screen.x && x < screen.x + screen.w) << x;
+        EXPECT_TRUE(y >= screen.y && y < screen.y + screen.h) << y;
+    }
+    // Never smaller than a window the canvas can still be seen in.
+    options.positioned = false;
+    options.width = 100;
+    options.height = 20;
+    engine::Window tiny(options);
+    ASSERT_TRUE(tiny.isValid());
+    EXPECT_EQ(tiny.windowedGeometry().width, engine::Window::kMinWidth);
+    EXPECT_EQ(tiny.windowedGeometry().height, engine::Window::kMinHeight);
+}
+
 TEST_F(WindowTest, ClosingLetsGoOfTexturesMadeOnIt) {
     auto* cache = engine::TextureCache::getInstance();
     {

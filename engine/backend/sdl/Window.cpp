@@ -11,6 +11,27 @@
 
 namespace engine {
 
+namespace {
+
+// True when some display shows enough of a window at (x, y) of size w x h to grab it.
+bool onSomeDisplay(int x, int y, int w, int h) {
+    constexpr int kEnough = 64;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const SDL_Rect window = {x, y, w, h};
+        SDL_Rect seen;
+        if (SDL_IntersectRect(&bounds, &window, &seen) && seen.w >= std::min(kEnough, w) &&
+            seen.h >= std::min(kEnough, h))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Window::Window(WindowOptions options) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
@@ -20,13 +41,17 @@ Window::Window(WindowOptions options) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Vardelune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options.width, 1), std::max(options.height, 1), flags);
+    const int w = std::max(options.width, kMinWidth), h = std::max(options.height, kMinHeight);
+    const bool placed = options.positioned && onSomeDisplay(options.x, options.y, w, h);
+    beforeFullscreen_ = {w, h, placed, options.x, options.y};
+    window_ = SDL_CreateWindow("Vardelune", placed ? options.x : int(SDL_WINDOWPOS_CENTERED),
+                               placed ? options.y : int(SDL_WINDOWPOS_CENTERED), w, h, flags);
     if (!window_) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         renderer_ = std::make_unique<Renderer>(nullptr, 960, 640);
         return;
     }
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!options.forceSoftware) {
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -78,8 +103,20 @@ bool Window::isFullscreen() const {
 void Window::setFullscreen(bool on) {
     if (!window_ || on == isFullscreen())
         return;
+    if (on)
+        beforeFullscreen_ = windowedGeometry();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "cannot switch fullscreen: %s\n", SDL_GetError());
+}
+
+WindowGeometry Window::windowedGeometry() const {
+    if (!window_ || isFullscreen())
+        return beforeFullscreen_;
+    WindowGeometry g;
+    SDL_GetWindowSize(window_, &g.width, &g.height);
+    SDL_GetWindowPosition(window_, &g.x, &g.y);
+    g.positioned = true;
+    return g;
 }
 
 void Window::setIcon(const std::string& pngPath) {

@@ -16,8 +16,18 @@ namespace engine {
 
 class Renderer;
 
+// A window's size and place on the desktop (window coordinates), outside fullscreen.
+struct WindowGeometry {
+    int width = 960, height = 640;
+    bool positioned = false;  // false: centred on the screen
+    int x = 0, y = 0;
+};
+
 struct WindowOptions {
     int width = 960, height = 640;
+    // Where the window goes; a place no display shows (a screen that is gone) is ignored.
+    bool positioned = false;
+    int x = 0, y = 0;
     bool fullscreen = false;
     // Wait for the display's refresh on present; the frame loop keeps the fixed logic step.
     bool vsync = true;
@@ -45,6 +55,11 @@ public:
     bool isFullscreen() const;
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+    // The size and place the window has outside fullscreen: as it is now, or, while fullscreen,
+    // what it comes back to.
+    WindowGeometry windowedGeometry() const;
+    // The smallest window the player can make, in window coordinates.
+    static constexpr int kMinWidth = 240, kMinHeight = 160;
 
     // The picture the desktop shows for the window (a PNG); a missing file leaves SDL's own.
     void setIcon(const std::string& pngPath);
@@ -56,6 +71,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     bool accelerated_ = false;
+    WindowGeometry beforeFullscreen_;
     std::unique_ptr<Renderer> renderer_;
 };
 

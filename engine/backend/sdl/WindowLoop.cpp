@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -29,6 +32,27 @@ KeyCode toKeyCode(SDL_Keycode key) {
         default:
             return KeyCode::OTHER;
     }
+}
+
+// -1 or +1 for the volume keys, 0 for any other.
+int volumeDirection(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return -1;
+        case SDLK_EQUALS:  // the unshifted "+" of most layouts
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// Keys the window handles itself; the game never sees them. The volume keys count only while
+// no text field takes the typing.
+bool isDesktopKey(SDL_Keycode key) {
+    return key == SDLK_F11 || (volumeDirection(key) != 0 && !TextField::focused());
 }
 
 }  // namespace
@@ -99,11 +123,8 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
-            if (key == SDLK_F11) {
-                if (!e.key.repeat)
-                    window_.toggleFullscreen();
+            if (handleDesktopKey(key, e.key.repeat != 0))
                 break;
-            }
             if (TextField* field = TextField::focused()) {
                 if (key == SDLK_BACKSPACE) {
                     field->deleteBackward();
@@ -121,7 +142,7 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYUP:
-            if (e.key.keysym.sym != SDLK_F11)
+            if (!isDesktopKey(e.key.keysym.sym))
                 events->dispatchKeyReleased(toKeyCode(e.key.keysym.sym));
             break;
         case SDL_TEXTINPUT:
@@ -147,6 +168,24 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+bool WindowLoop::handleDesktopKey(int key, bool repeat) {
+    if (!isDesktopKey(key))
+        return false;
+    if (key == SDLK_F11) {
+        if (repeat)
+            return true;
+        window_.toggleFullscreen();
+    } else if (volume_) {
+        // Whole tenths, so that ten presses always reach silence or full volume.
+        const float tenths =
+            std::round(volume_->master() / kVolumeStep) + float(volumeDirection(key));
+        volume_->setMaster(tenths * kVolumeStep);
+    }
+    if (changed_)
+        changed_();
+    return true;
 }
 
 void WindowLoop::syncTextInput() {

@@ -16,6 +16,7 @@
 // stale pixels.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Types.h"
 
@@ -24,6 +25,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class MasterVolumeBackend;
 class Window;
 
 class WindowLoop {
@@ -45,10 +47,19 @@ public:
     // Window point (origin top-left, window coordinates) to view coordinates in design units.
     Vec2 windowToView(int x, int y) const;
 
+    // The master volume the volume keys turn (none: the keys do nothing).
+    void setMasterVolume(MasterVolumeBackend* volume) { volume_ = volume; }
+    static constexpr float kVolumeStep = 0.1f;
+    // Called after the player changed something the program remembers (fullscreen, volume).
+    void setOnSettingsChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
 private:
     void enterBackground();
     void enterForeground();
     void syncTextInput();
+    // The desktop's own keys (fullscreen, volume), handled before the game sees any key;
+    // true when the key was one of them.
+    bool handleDesktopKey(int key, bool repeat);
     // Draws the running scene as it stands (drawing changes no game state) and shows it.
     void drawAndPresent();
 
@@ -59,6 +70,8 @@ private:
     bool mouseDown_ = false;
     bool exposed_ = false;  // the window needs its last frame drawn again
     unsigned long framesDrawn_ = 0;
+    MasterVolumeBackend* volume_ = nullptr;
+    std::function<void()> changed_;
 };
 
 }  // namespace engine
