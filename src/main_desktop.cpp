@@ -97,6 +97,7 @@ engine::WindowOptions windowOptions(const CommandLine& cl, const DesktopSettings
         o.y = remembered.position->y;
     }
     o.fullscreen = cl.fullscreen || remembered.fullscreen;
+    o.stretch = cl.stretch;
     return o;
 }
 

@@ -135,6 +135,20 @@ TEST_F(WindowLoopTest, TheMouseDrivesTouchInDesignUnits) {
     EXPECT_EQ(seen_, (std::vector<std::string>{"down 480 320", "move 0 0", "up 960 640"}));
 }
 
+TEST_F(WindowLoopTest, ClicksLandThroughTheBarsOfAWindowOfAnotherShape) {
+    // 1200x500: the canvas is 750x500 from x = 225, so a window point maps at 960/750.
+    SDL_SetWindowSize(window_->getSDLWindow(), 1200, 500);
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 250));  // on the left bar: no touch
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 250));
+    EXPECT_EQ(seen_, std::vector<std::string>{});
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 600, 250));
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 225, 0));
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 1190, 250));  // out onto the right bar
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 10, -20));
+    EXPECT_EQ(seen_,
+              (std::vector<std::string>{"down 480 320", "move 0 640", "move 960 320", "up 0 640"}));
+}
+
 TEST_F(WindowLoopTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         loop_->handleEvent(key(SDL_KEYDOWN, k));

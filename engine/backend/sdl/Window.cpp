@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/render/Renderer.h"
@@ -32,7 +33,7 @@ bool onSomeDisplay(int x, int y, int w, int h) {
 
 }  // namespace
 
-Window::Window(WindowOptions options) {
+Window::Window(WindowOptions options) : stretch_(options.stretch) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
         renderer_ = std::make_unique<Renderer>(nullptr, 960, 640);
@@ -75,24 +76,70 @@ Window::~Window() {
         SDL_DestroyWindow(window_);
 }
 
-Size Window::getFrameSize() const {
+CanvasRect Window::fitCanvas(int width, int height, bool stretch) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (stretch)
+        return {0, 0, width, height};
+    const double scale =
+        std::min(double(width) / Renderer::kCanvasWidth, double(height) / Renderer::kCanvasHeight);
+    const int w = std::clamp(int(std::lround(Renderer::kCanvasWidth * scale)), 1, width);
+    const int h = std::clamp(int(std::lround(Renderer::kCanvasHeight * scale)), 1, height);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+CanvasRect Window::canvasInDrawable() const {
     int w = 0, h = 0;
-    if (sdl_ && SDL_GetRendererOutputSize(sdl_, &w, &h) == 0 && w > 0 && h > 0)
-        return Size(float(w), float(h));
-    if (window_) {
+    if (!sdl_ || SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        if (!window_)
+            return {};
         SDL_GetWindowSize(window_, &w, &h);
-        return Size(float(w), float(h));
     }
-    return Size(960.f, 640.f);
+    return fitCanvas(w, h, stretch_);
+}
+
+CanvasRect Window::canvasInWindow() const {
+    int w = 0, h = 0;
+    if (!window_)
+        return {};
+    SDL_GetWindowSize(window_, &w, &h);
+    return fitCanvas(w, h, stretch_);
+}
+
+Size Window::getFrameSize() const {
+    const CanvasRect canvas = canvasInDrawable();
+    return Size(float(canvas.width), float(canvas.height));
 }
 
 Renderer& Window::renderer() {
-    // The window may have been resized or moved to another screen since the last frame.
-    const Size frame = getFrameSize();
-    if (int(frame.width) != renderer_->getOutputWidth() ||
-        int(frame.height) != renderer_->getOutputHeight())
-        renderer_->setOutputSize(int(frame.width), int(frame.height));
+    // The window may have been resized or moved to another screen since the last frame; SDL
+    // also resets the viewport on a resize.
+    const CanvasRect canvas = canvasInDrawable();
+    if (sdl_) {
+        const SDL_Rect viewport = {canvas.x, canvas.y, canvas.width, canvas.height};
+        const SDL_Rect inside = {0, 0, canvas.width, canvas.height};
+        SDL_RenderSetViewport(sdl_, &viewport);
+        SDL_RenderSetClipRect(sdl_, &inside);  // sprites past the canvas's edge stay off the bars
+    }
+    if (canvas.width != renderer_->getOutputWidth() ||
+        canvas.height != renderer_->getOutputHeight())
+        renderer_->setOutputSize(canvas.width, canvas.height);
     return *renderer_;
+}
+
+Renderer& Window::beginFrame(Color4B canvas) {
+    if (sdl_) {
+        // Clearing covers the whole window, bars included, whatever the viewport.
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
+    Renderer& r = renderer();
+    if (sdl_) {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, canvas.r, canvas.g, canvas.b, canvas.a);
+        SDL_RenderFillRect(sdl_, nullptr);  // the viewport: the canvas
+    }
+    return r;
 }
 
 bool Window::isFullscreen() const {

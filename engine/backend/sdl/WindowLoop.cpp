@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Application.h"
@@ -69,12 +70,22 @@ bool WindowLoop::launch() {
 }
 
 Vec2 WindowLoop::windowToView(int x, int y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_.getSDLWindow(), &w, &h);
+    const CanvasRect canvas = window_.canvasInWindow();
     const Size design = Director::getInstance()->getWinSize();
-    if (w <= 0 || h <= 0)
-        return {float(x), float(y)};
-    return {float(x) * design.width / float(w), float(y) * design.height / float(h)};
+    return {float(x - canvas.x) * design.width / float(canvas.width),
+            float(y - canvas.y) * design.height / float(canvas.height)};
+}
+
+bool WindowLoop::onCanvas(int x, int y) const {
+    const CanvasRect canvas = window_.canvasInWindow();
+    return x >= canvas.x && x < canvas.x + canvas.width && y >= canvas.y &&
+           y < canvas.y + canvas.height;
+}
+
+Vec2 WindowLoop::heldToView(int x, int y) const {
+    const CanvasRect canvas = window_.canvasInWindow();
+    return windowToView(std::clamp(x, canvas.x, canvas.x + canvas.width),
+                        std::clamp(y, canvas.y, canvas.y + canvas.height));
 }
 
 void WindowLoop::enterBackground() {
@@ -150,19 +161,21 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                 field->insertText(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            // A press on the bars is no touch: a phone has nothing there to touch.
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ &&
+                onCanvas(e.button.x, e.button.y)) {
                 mouseDown_ = true;
                 events->dispatchTouchBegan(0, windowToView(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_)
-                events->dispatchTouchMoved(0, windowToView(e.motion.x, e.motion.y));
+                events->dispatchTouchMoved(0, heldToView(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                events->dispatchTouchEnded(0, windowToView(e.button.x, e.button.y));
+                events->dispatchTouchEnded(0, heldToView(e.button.x, e.button.y));
             }
             break;
         default:
@@ -200,8 +213,7 @@ void WindowLoop::syncTextInput() {
 
 void WindowLoop::drawAndPresent() {
     syncTextInput();
-    Renderer& renderer = window_.renderer();
-    renderer.clear(Director::getInstance()->getClearColor());
+    Renderer& renderer = window_.beginFrame(Director::getInstance()->getClearColor());
     Director::getInstance()->drawFrame(renderer);
     window_.present();
     exposed_ = false;

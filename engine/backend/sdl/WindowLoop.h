@@ -4,7 +4,9 @@
 // stall is caught up by at most kMaxCatchUpSteps steps per drawn frame and the rest is dropped,
 // so a slow frame never turns into a spiral.
 //
-// Input: the left mouse button drives touch 0 (window pixels to design units, exact fit);
+// Input: the left mouse button drives touch 0 (window points to design units through the
+// canvas's place in the window: a press on the bars is no touch, and a held touch that leaves
+// the canvas stays on its edge);
 // Escape and the Android back key are the back key; F11 toggles fullscreen; typed text,
 // Backspace and Return go to the focused text field. Minimising the window or losing focus is
 // "entered background", restoring it or regaining focus "will enter foreground", each once per
@@ -46,6 +48,7 @@ public:
     unsigned long framesDrawn() const { return framesDrawn_; }
     // Window point (origin top-left, window coordinates) to view coordinates in design units.
     Vec2 windowToView(int x, int y) const;
+    bool onCanvas(int x, int y) const;
 
     // The master volume the volume keys turn (none: the keys do nothing).
     void setMasterVolume(MasterVolumeBackend* volume) { volume_ = volume; }
@@ -54,6 +57,8 @@ public:
     void setOnSettingsChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
 private:
+    // windowToView() of the nearest point of the canvas.
+    Vec2 heldToView(int x, int y) const;
     void enterBackground();
     void enterForeground();
     void syncTextInput();
