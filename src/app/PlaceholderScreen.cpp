@@ -6,10 +6,10 @@
 #include "engine/event/Touch.h"
 #include "engine/render/Label.h"
 
-engine::Scene* PlaceholderScreen::scene(const std::string& destination) {
+engine::Scene* PlaceholderScreen::scene(const std::string& destination, Parent parent) {
     engine::Scene* scene = engine::Scene::create();
     auto* layer = new PlaceholderScreen();
-    if (!layer->initWithDestination(destination)) {
+    if (!layer->initWithDestination(destination, parent)) {
         delete layer;
         return scene;
     }
@@ -18,10 +18,11 @@ engine::Scene* PlaceholderScreen::scene(const std::string& destination) {
     return scene;
 }
 
-bool PlaceholderScreen::initWithDestination(const std::string& destination) {
+bool PlaceholderScreen::initWithDestination(const std::string& destination, Parent parent) {
     if (!Layer::init())
         return false;
     destination_ = destination;
+    parent_ = parent;
     // Dark ink: the screen shows the game's light clear colour.
     UiLabel(destination, "NotoSansKR-Medium.otf", 48.f, engine::Color3B{42, 32, 56}, {0.5f, 0.5f},
             {480.f, 320.f}, 0, this, 0, true)
@@ -30,9 +31,14 @@ bool PlaceholderScreen::initWithDestination(const std::string& destination) {
     addScreenEvents(
         this, [](engine::Touch*, engine::Event*) { return true; },
         [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [](engine::KeyCode key, engine::Event*) {
-            if (key == engine::KeyCode::BACK)
-                engine::Director::getInstance()->popScene();
+        [this](engine::KeyCode key, engine::Event*) {
+            if (key != engine::KeyCode::BACK || leaving_)
+                return;
+            leaving_ = true;
+            auto* director = engine::Director::getInstance();
+            director->popScene();
+            if (parent_)
+                director->pushScene(parent_());
         });
     return true;
 }

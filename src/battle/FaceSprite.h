@@ -34,6 +34,8 @@ public:
     const std::string& getState() const { return state; }
     engine::Sprite* getPicture() const { return picture; }
     engine::Label* getOrderLabel() const { return orderLabel; }
+    // "Lv.%s": kept by empty(), so a screen that empties a slot hides it itself.
+    engine::Label* getLevelLabel() const { return levelLabel; }
 
 private:
     void removeContent();

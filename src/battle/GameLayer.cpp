@@ -75,12 +75,7 @@ std::vector<engine::SpriteFrame*> framesSideBySide(const std::string& sheet, int
 }  // namespace
 
 engine::Scene* GameLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (GameLayer* layer = engine::makeAutoreleased<GameLayer>()) {
-        layer->setName("GameLayer");
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneWithLayer<GameLayer>("GameLayer");
 }
 
 engine::Scene* GameLayer::sceneForStage(const std::string& stage) {
@@ -143,6 +138,11 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
     // 2.
     if (!readStage(stage))
         return false;
+    setUp();
+    return true;
+}
+
+void GameLayer::setUp() {
     // 3, 4.
     resetCounters();
     readItems();
@@ -154,7 +154,6 @@ bool GameLayer::initWihtLevel(const std::string& stage) {
     readOptions();
     if (musicOn)
         battle::playMusic("bgm1");
-    return true;
 }
 
 bool GameLayer::readStage(const std::string& stage) {
@@ -223,8 +222,17 @@ void GameLayer::openStage() {
     schedule([this](float dt) { introTitle(dt); }, "introTitle");
 }
 
-void GameLayer::setVars() {
+void GameLayer::showBanner() {
     show_banner_Game(battle::deviceType() == 3 ? 0 : 80, 0);
+}
+
+int GameLayer::backdropKind() {
+    // The campaign background is one of four, by the two low bits of a random number.
+    return isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
+}
+
+void GameLayer::setVars() {
+    showBanner();
 
     enemies.clear();
     previewEnemies.clear();
@@ -250,8 +258,7 @@ void GameLayer::setVars() {
 
 void GameLayer::buildBackdrop(int z) {
     backdrop = battle::sprite("", {0, 0}, {kBackdropStartX, 0}, this, z, true);
-    // The campaign background is one of four, by the two low bits of a random number.
-    const int k = isChallenge || levelNo == 10 ? 0 : int(1 + (engine::random32() & 3));
+    const int k = backdropKind();
     for (int half = 1; half <= 2; ++half) {
         engine::Sprite* picture =
             battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},
@@ -414,9 +421,10 @@ void GameLayer::resetHud() {
              speedButton})
         if (hud)
             hud->setVisible(false);
+    if (remainingLabel)
+        remainingLabel->setString(format_string("%d", remainingEnemies));
     if (livesLabel) {
         livesLabel->setString(format_string("x %d", lives));
-        remainingLabel->setString(format_string("%d", remainingEnemies));
         coinLabel->setString(format_string("x %d", coinItems));
         upgradeLabel->setString(format_string("x %d", upgradeItems));
     }

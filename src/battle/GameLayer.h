@@ -45,10 +45,12 @@ class GameLayer;
 // The battle screen while it is on stage, else null.
 extern GameLayer* g_pGameLayer;
 
-class GameLayer final : public engine::Layer,
-                        public ResumableBattle,
-                        public BattleHost,
-                        public TouchTargets {
+// The tutorial battle (TutorialLayer) derives from the battle screen: it shares every step and
+// overrides only the hooks where the tutorial differs.
+class GameLayer : public engine::Layer,
+                  public ResumableBattle,
+                  public BattleHost,
+                  public TouchTargets {
 public:
     // battleState values.
     static constexpr int kPlaying = 0;
@@ -100,15 +102,37 @@ public:
     // ---- what the application's foreground hook asks (ResumableBattle) ----
     bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
 
-private:
+protected:
     friend struct GameLayerProbe;  // tests read the battle's state through it
 
     template <class T>
     using RefList = std::vector<engine::RefPtr<T>>;
 
-    // The private steps follow the order of the battle. The tutorial battle repeats most of
-    // them (set-up, opening, inn, cannon, the hit test, the enemies' moves) and differs in the
-    // tick, the touches and the end; it is meant to share these steps rather than copy them.
+    // The steps follow the order of the battle. The tutorial battle (a subclass) repeats most
+    // of them (set-up, opening, inn, cannon, the hit test, the enemies' moves) and differs in
+    // the tick, the touches and the end, through the hooks below.
+
+    // ---- where the tutorial battle differs ----
+    // The ad banner shown while the battle is set up.
+    virtual void showBanner();
+    // Which of the four campaign backgrounds (1..4); 0 for the boss and challenge ones.
+    virtual int backdropKind();
+    // Whether the head-up display has the lives, coin and upgrade counters.
+    virtual bool hasBattleCounters() const { return true; }
+    // The pan back ended with a hero in the cannon: the battle's tick starts.
+    virtual void startTick();
+
+    static constexpr size_t kSquadSize = 5;
+    // A new scene whose only child is a new `Screen` layer named `name`.
+    template <class Screen>
+    static engine::Scene* sceneWithLayer(const char* name) {
+        engine::Scene* scene = engine::Scene::create();
+        if (Screen* layer = engine::makeAutoreleased<Screen>()) {
+            layer->setName(name);
+            scene->addChild(layer);
+        }
+        return scene;
+    }
 
     // ---- set-up and stage data (GameLayer.cpp) ----
     // Starts a battle of a stage text "%d_%d" (map 0 = challenge mode). Answers false when the
@@ -117,6 +141,8 @@ private:
     bool initWihtLevel(const std::string& stage);
     // Map and level from the stage text, and the stage file checked and loaded.
     bool readStage(const std::string& stage);
+    // Everything from the counters to the opening title and the music, once the stage is known.
+    void setUp();
     void refuseStage(const std::string& fileName, const std::string& fault);
     // What set-up and replay share: the counters of a fresh battle ...
     void resetCounters();
@@ -128,7 +154,7 @@ private:
     void setMainViews();
     void buildBackdrop(int z);
     void buildStageTitle(int z);
-    bool loadStageData();
+    virtual bool loadStageData();
     void enemyPreview();
     void introTitle(float dt);
     void introPan(float dt);
@@ -168,15 +194,18 @@ private:
     void setMagicButtonPicture(int number, bool enabled);
 
     // ---- inn and start (GameLayerInn.cpp) ----
-    void innView();
+    virtual void innView();
     void removeINN();
     bool isTouchfaceIcon(FaceSprite* face, engine::Touch* touch) const;
     void pressFace();
     void innTouchBegan(engine::Touch* touch);
     void innTouchMoved(engine::Touch* touch);
     void innTouchEnded(engine::Touch* touch);
-    void joinSquad(FaceSprite* face);
+    // The pressed face's soldier joins the squad as a hero of this screen.
+    void joinSquad(FaceSprite* face, bool tutorialHero);
     void startBattle();
+    // The start without its banner: the pan back, the inn away, the squad's howl.
+    void beginPanBack();
     void readyAni(float dt);
     void playBattleMusic();
 
@@ -195,10 +224,10 @@ private:
 
     // ---- screen pattern ----
     void addEvents();
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Centre rule; a null button or one whose reference count dropped to 0 never hits.
     bool isTouchInside(engine::Node* button, engine::Touch* touch) const;
     std::vector<TouchTarget> touchTargets() const override;  // GameLayerTargets.cpp

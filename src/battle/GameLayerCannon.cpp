@@ -55,11 +55,13 @@ engine::Label* hudLabel(const HudPlace& p, const std::string& text, engine::Node
 
 void GameLayer::createPowerBar() {
     if (gaugeBg) {
+        // The tutorial's display has no lives, coin or upgrade counters.
         for (engine::Node* n : std::initializer_list<engine::Node*>{
                  gaugeBg, powerGauge, gaugeMask, livesIcon, livesLabel, coinIcon, coinLabel,
                  upgradeIcon, upgradeLabel, remainingIcon, remainingLabel, lightButton, iceButton,
                  speedButton, shoeCountLabel, lightCountLabel, iceCountLabel})
-            n->setVisible(true);
+            if (n)
+                n->setVisible(true);
         return;
     }
     gaugeBg = hudSprite(kGaugeBg, this);
@@ -68,12 +70,14 @@ void GameLayer::createPowerBar() {
     addChild(powerGauge, kGaugeZ);
     gaugeMask = hudSprite(kGaugeMask, this);
     gaugeMask->setGlobalZOrder(engine::Node::TOPMOST_GLOBAL_Z);
-    livesIcon = hudSprite(kLivesIcon, this);
-    livesLabel = hudLabel(kLivesLabel, format_string("x %d", lives), this);
-    coinIcon = hudSprite(kCoinIcon, this);
-    coinLabel = hudLabel(kCoinLabel, format_string("x %d", coinItems), this);
-    upgradeIcon = hudSprite(kUpgradeIcon, this);
-    upgradeLabel = hudLabel(kUpgradeLabel, format_string("x %d", upgradeItems), this);
+    if (hasBattleCounters()) {
+        livesIcon = hudSprite(kLivesIcon, this);
+        livesLabel = hudLabel(kLivesLabel, format_string("x %d", lives), this);
+        coinIcon = hudSprite(kCoinIcon, this);
+        coinLabel = hudLabel(kCoinLabel, format_string("x %d", coinItems), this);
+        upgradeIcon = hudSprite(kUpgradeIcon, this);
+        upgradeLabel = hudLabel(kUpgradeLabel, format_string("x %d", upgradeItems), this);
+    }
     remainingIcon = hudSprite(kRemainingIcon, this);
     remainingLabel = hudLabel(kRemainingLabel, format_string("%d", remainingEnemies), this);
     buildMagicButtons();

@@ -16,7 +16,6 @@
 using engine::Vec2;
 
 namespace {
-constexpr size_t kSquadSize = 5;
 constexpr float kSquadY = 346.f;
 }  // namespace
 
@@ -96,7 +95,7 @@ void GameLayer::innTouchEnded(engine::Touch*) {
         return;
     FaceSprite* face = pressedFace;
     if (dragSprite->getPositionX() > float(battle::marginX()) && squad.size() < kSquadSize) {
-        joinSquad(face);
+        joinSquad(face, false);
     } else {
         dragSprite->removeFromParent();
         dragSprite = nullptr;
@@ -107,7 +106,7 @@ void GameLayer::innTouchEnded(engine::Touch*) {
 }
 
 // The dragged soldier becomes a hero at the end of the squad's line.
-void GameLayer::joinSquad(FaceSprite* face) {
+void GameLayer::joinSquad(FaceSprite* face, bool tutorialHero) {
     const size_t n = squad.size();
     const std::string record = face->returnData();
     squadRecords.push_back(PValue(record));
@@ -119,7 +118,7 @@ void GameLayer::joinSquad(FaceSprite* face) {
         const int t = str2int(Util2::split(heroId, "_").front());
         battle::playEffect(format_string("select%d", t > 10 ? t - 10 : t));
     }
-    hero->setData(record, this, soundOn, false);
+    hero->setData(record, this, soundOn, tutorialHero);
     hero->setAnchorPoint({0.5f, 0.5f});
     hero->setPosition(900.f - 80.f * float(n), kSquadY);
     squadMarker->setPositionX(squadMarker->getPositionX() - 80.f);
@@ -135,6 +134,10 @@ void GameLayer::joinSquad(FaceSprite* face) {
 
 void GameLayer::startBattle() {
     hide_banner_Game();
+    beginPanBack();
+}
+
+void GameLayer::beginPanBack() {
     startButton->setVisible(false);
     started = true;
     schedule([this](float dt) { readyAni(dt); }, "readyAni");
@@ -170,6 +173,10 @@ void GameLayer::readyAni(float) {
     createPowerBar();
     spawnCountdown = 10;
     playBattleMusic();
+    startTick();
+}
+
+void GameLayer::startTick() {
     schedule([this](float dt) { tick(dt); }, "tick");
 }
 

@@ -226,6 +226,11 @@ void GameEnd::showAmount(engine::Label* label, const std::string& text) {
 }
 
 void gameend::addItemsLeft(SaveGroup& group, int shoe, int light, int ice) {
+    // Before any player exists (a battle opened from the command line) nothing is saved.
+    if (!::hasPlayer()) {
+        std::fprintf(stderr, "ITEM.plist: no player, the battle items left not saved\n");
+        return;
+    }
     ItemFile items = ItemFile::load();
     items.setShoeCount(shoe);
     items.setLightCount(light);
@@ -314,7 +319,7 @@ void GameEnd::saveOnLeaving(bool withProgress) {
         leaving.add(user);
         addBossRewardPaid(leaving);
     }
-    if (battle)
+    if (battle && ::hasPlayer())
         quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
                                       battle->return_dailyQuest_5(), leaving);
 
@@ -329,7 +334,7 @@ void GameEnd::saveOnLeaving(bool withProgress) {
 }
 
 void GameEnd::QUEST() {
-    if (!battle)
+    if (!battle || !::hasPlayer())
         return;
     quest::addBattleToDailyQuests(battle->return_dailyQuest_2(), battle->return_dailyQuest_3(),
                                   battle->return_dailyQuest_5());

@@ -90,6 +90,11 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
 }
 
 bool GameEnd::recordStars(int map, int level, int starsWon, SaveGroup& results) {
+    if (!::hasPlayer()) {
+        std::fprintf(stderr, "COMPLETE.plist: no player, the stars of %d_%d not saved\n", map,
+                     level);
+        return false;
+    }
     CompleteFile complete = CompleteFile::load();
     const CompleteFile::Win result = complete.recordWin(map, level, starsWon);
     results.add(kCompleteFile, complete.values());

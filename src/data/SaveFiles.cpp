@@ -50,6 +50,10 @@ std::string userId() {
 
 }  // namespace newplayer
 
+bool hasPlayer() {
+    return hasFile(kUserFile) && !LoadPList(kUserFile).empty();
+}
+
 bool isTutorialDone() {
     return hasFile(kTutorialFile);
 }

@@ -32,6 +32,10 @@ PArray boss();
 std::string userId();
 }  // namespace newplayer
 
+// A player exists once a name was accepted: USER.plist holds at least one entry. Without one
+// (a battle opened from the command line on a fresh install) nothing of a battle is saved.
+bool hasPlayer();
+
 // TUTORAIL.plist exists once the tutorial battle was played.
 bool isTutorialDone();
 bool markTutorialDone();

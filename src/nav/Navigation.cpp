@@ -4,9 +4,16 @@
 
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
+#include "battle/TutorialLayer.h"
+#include "campaign/Campaign_Map.h"
 #include "campaign/GameEnd.h"
+#include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
+#include "data/Title_Image.h"
 #include "engine/core/Scene.h"
+#include "menu/MenuLayer.h"
+#include "shop/SelectShop.h"
+#include "shop/ShopLayer.h"
 
 namespace nav {
 
@@ -15,55 +22,59 @@ engine::Scene* title() {
 }
 
 engine::Scene* mainMenu() {
-    return PlaceholderScreen::scene("Main menu");
+    // The menu is a player's (coins, quests); without one, as after a battle opened from the
+    // command line on a fresh install, the title asks for a name first.
+    if (!hasPlayer())
+        return Title_Image::scene();
+    return MenuLayer::scene();
 }
 
 engine::Scene* campaignMap() {
-    return PlaceholderScreen::scene("Campaign map");
+    return Campaign_Map::scene();
 }
 
-engine::Scene* guide(GuideMode) {
-    return PlaceholderScreen::scene("Guide");
+engine::Scene* guide(GuideMode mode) {
+    return PlaceholderScreen::scene("Guide", mode == GuideMode::FirstRun ? campaignMap : mainMenu);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits");
+    return PlaceholderScreen::scene("Credits", mainMenu);
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options");
+    return PlaceholderScreen::scene("Options", mainMenu);
 }
 
 engine::Scene* shopHub() {
-    return PlaceholderScreen::scene("Shop");
+    return SelectShop::scene();
 }
 
 engine::Scene* soldierShop() {
-    return PlaceholderScreen::scene("Soldier shop");
+    return ShopLayer::scene();
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop");
+    return PlaceholderScreen::scene("Upgrade shop", shopHub);
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop");
+    return PlaceholderScreen::scene("Item shop", shopHub);
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest");
+    return PlaceholderScreen::scene("Quest", mainMenu);
 }
 
 engine::Scene* challengeSelect() {
-    return PlaceholderScreen::scene("Challenge");
+    return PlaceholderScreen::scene("Challenge", mainMenu);
 }
 
 engine::Scene* rankingView(int) {
-    return PlaceholderScreen::scene("Ranking");
+    return PlaceholderScreen::scene("Ranking", challengeSelect);
 }
 
 engine::Scene* rankingSubmit(int, const std::string&) {
-    return PlaceholderScreen::scene("Ranking");
+    return PlaceholderScreen::scene("Ranking", challengeSelect);
 }
 
 engine::Scene* battle(int map, int level) {
@@ -71,7 +82,10 @@ engine::Scene* battle(int map, int level) {
 }
 
 engine::Scene* tutorial() {
-    return PlaceholderScreen::scene("Tutorial");
+    engine::Scene* scene = TutorialLayer::scene();
+    if (auto* layer = static_cast<TutorialLayer*>(scene->getChildByName("TutorialLayer")))
+        layer->initWihtLevel("1_1");
+    return scene;
 }
 
 engine::Scene* resultPanel() {

@@ -1,6 +1,7 @@
 #include "shop/ShopRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -109,6 +110,40 @@ std::string heroStockRecord(uint32_t r) {
     return kHeroes[r % kHeroStockChoices];
 }
 
+namespace {
+// A decimal number of plain digits, as every generated field is written.
+bool isDecimal(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    value = str2int(text);
+    return true;
+}
+}  // namespace
+
+bool isGeneralStockRecord(int page, const std::string& record) {
+    if (page < 1 || page > kGeneralPages)
+        return false;
+    const std::vector<std::string> f = Util2::split(record, "/", true);
+    if (f.size() != 8 || f[5] != "1" || f[6] != "0" || f[7] != "0")
+        return false;
+    int statA = 0, power = 0, statB = 0, price = 0;
+    if (!isDecimal(f[1], statA) || !isDecimal(f[2], power) || !isDecimal(f[3], statB) ||
+        !isDecimal(f[4], price) || price != generalPagePrice(page))
+        return false;
+    for (const StockColumn& c : kPages[page - 1].columns)
+        if (f[0] == c.heroId)
+            return power == c.power && c.statALow <= statA && statA <= c.statAHigh &&
+                   c.statBLow <= statB && statB <= c.statBHigh;
+    return false;
+}
+
+bool isHeroStockRecord(const std::string& record) {
+    return std::find(std::begin(kHeroes), std::end(kHeroes), record) != std::end(kHeroes);
+}
+
 int initialGeneralPage(int topMap) {
     if (topMap <= 1)
         return 1;
@@ -151,7 +186,12 @@ bool canPay(int coins, int cost) {
 }
 
 int salePrice(int price) {
-    return price / 4;
+    return price > 0 ? price / 4 : 0;
+}
+
+int addCoins(int coins, int amount) {
+    const long long sum = static_cast<long long>(coins) + amount;
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 UpgradeOffer upgradeOffer(const std::string& heroId, int level) {

@@ -37,6 +37,11 @@ const StockColumn& generalColumn(int page, int column);
 std::string generalStockRecord(int page, const Draw& draw);
 // The hero tab's record for a draw: R mod 5 picks one of the five heroes.
 std::string heroStockRecord(uint32_t r);
+// Whether a stored stock record is one that generating page 1..6 (or the hero tab) can give:
+// the page's or the tab's soldier type, power, price and tail, the stats inside the ranges.
+// A damaged or edited list is drawn anew rather than sold at whatever its text says.
+bool isGeneralStockRecord(int page, const std::string& record);
+bool isHeroStockRecord(const std::string& record);
 // The general page the soldier shop opens on for the map of the furthest stage.
 int initialGeneralPage(int topMap);
 // What a paid refresh costs: 5 on pages 1-2, 10 on 3-4, 20 on 5-6, 50 on the hero tab.
@@ -51,8 +56,11 @@ int unlockCost(int lockedSlots);
 std::string unlockButtonPicture(int lockedSlots);
 // Hiring and unlocking need at least their cost.
 bool canPay(int coins, int cost);
-// A sale pays a quarter of the price (integer division).
+// A sale pays a quarter of the price (integer division); a price below 0 (a damaged record)
+// pays nothing instead of taking coins.
 int salePrice(int price);
+// coins + amount, held at the int range so that a huge balance never wraps around.
+int addCoins(int coins, int amount);
 
 // ---- upgrade shop ----
 inline constexpr int kMaxLevel = 9;

@@ -1,7 +1,6 @@
 // Kills, escapes and lives; the end of the battle; the pause and the way back from the
 // background; replay, next stage and the main menu.
 
-#include "app/PlaceholderScreen.h"
 #include "data/UserFile.h"
 #include "gamelayer_fixture.h"
 
@@ -204,10 +203,7 @@ TEST_F(EndTest, NextStageRaisesTopStageAndLoadsTheNextRecord) {
     press("Next");
     driver_->frames(2);
     EXPECT_EQ(engine::PlatformLog::find("messageBox").size(), 1u);
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(
-        engine::Director::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->destination(), "Campaign map");
+    EXPECT_EQ(driver_->stackClasses().back(), "Campaign_Map");
 }
 
 TEST_F(EndTest, NextAfterLevelTenOpensTheNextMapAndTheCampaignMap) {
@@ -225,14 +221,12 @@ TEST_F(EndTest, NextAfterLevelTenOpensTheNextMapAndTheCampaignMap) {
     driver_->frames(2);
     EXPECT_EQ(UserFile::load().topStage(), (StageKey{15, 1}));
     EXPECT_EQ(sceneCount(), scenes);  // the battle gave its place to the map
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(
-        engine::Director::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->destination(), "Campaign map");
+    EXPECT_EQ(driver_->stackClasses().back(), "Campaign_Map");
     EXPECT_TRUE(engine::PlatformLog::find("messageBox").empty());
 }
 
 TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
+    ASSERT_TRUE(SavePList("USER.plist", newplayer::user("Tester", "1_2_3_4")));
     open("1_1");
     playUntilSeated();
     const size_t scenes = sceneCount();
@@ -240,10 +234,7 @@ TEST_F(EndTest, MainMenuLeavesBattleAndPanel) {
     press("Main");
     driver_->frames(2);
     EXPECT_EQ(sceneCount(), scenes);  // battle and panel gone, the menu pushed
-    auto* placeholder = dynamic_cast<PlaceholderScreen*>(
-        engine::Director::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->destination(), "Main menu");
+    EXPECT_EQ(driver_->stackClasses().back(), "MenuLayer");
     EXPECT_EQ(g_pGameLayer, nullptr);
 }
 

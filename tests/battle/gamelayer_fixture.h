@@ -72,6 +72,17 @@ struct GameLayerProbe {
     VD_PROBE(coinItems)
     VD_PROBE(comboTotal)
     VD_PROBE(stageRefused)
+    VD_PROBE(gaugeBg)
+    VD_PROBE(gaugeMask)
+    VD_PROBE(livesIcon)
+    VD_PROBE(coinIcon)
+    VD_PROBE(upgradeIcon)
+    VD_PROBE(remainingIcon)
+    VD_PROBE(remainingLabel)
+    VD_PROBE(iceButton)
+    VD_PROBE(speedButton)
+    VD_PROBE(hasShot)
+    VD_PROBE(aimPoint)
     VD_PROBE(levelNo)
 #undef VD_PROBE
 };

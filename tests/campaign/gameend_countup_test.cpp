@@ -98,10 +98,10 @@ TEST_F(CountUpTest, LeavingAtTick25CreditsTheRestOnce) {
         const char* top;  // the screen on top afterwards
     };
     const Case cases[] = {
-        {"mainBtn", "PlaceholderScreen"},
+        {"mainBtn", "MenuLayer"},
         {"replayBtn", "GameLayer"},
         {"nextBtn", "GameLayer"},
-        {"back", "PlaceholderScreen"},
+        {"back", "MenuLayer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -65,7 +65,7 @@ TEST_F(PanelsTest, TheLosePanelSavesTheItemsAndGivesNoReward) {
 
     press("mainBtn");
     driver_->frames(2);
-    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_EQ(topClass(), "MenuLayer");
     EXPECT_EQ(coins(), kStartCoins);
     EXPECT_EQ(topStage(), "1_1");
     EXPECT_EQ(count("bridge", "hide_midbannerView"), 1u);
@@ -93,12 +93,11 @@ TEST_F(PanelsTest, TheBackKeyResumesAPauseAndLeavesAResult) {
     struct Case {
         const char* panel;
         const char* top;
-        const char* destination;
     };
     const Case cases[] = {
-        {"pause", "GameLayer", ""},
-        {"win", "PlaceholderScreen", "Main menu"},
-        {"lose", "PlaceholderScreen", "Main menu"},
+        {"pause", "GameLayer"},
+        {"win", "MenuLayer"},
+        {"lose", "MenuLayer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -115,7 +114,6 @@ TEST_F(PanelsTest, TheBackKeyResumesAPauseAndLeavesAResult) {
         driver_->back();
         driver_->frames(2);
         EXPECT_EQ(topClass(), c.top);
-        EXPECT_EQ(topDestination(), c.destination);
         EXPECT_EQ(count("bridge", "hide_midbannerView"), 1u);
     }
 }
@@ -181,7 +179,7 @@ TEST_F(PanelsTest, TheChallengePanelScoresCreditsCoinItemsAndKeepsTheStage) {
     press("mainBtn");
     driver_->frames(2);
     EXPECT_EQ(topStage(), "1_1");
-    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_EQ(topClass(), "MenuLayer");
 }
 
 TEST_F(PanelsTest, AChallengeWithoutASquadEndsItsSubmissionWithTheSeparator) {

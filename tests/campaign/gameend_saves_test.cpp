@@ -108,7 +108,7 @@ TEST_F(PanelSavesTest, AWinOnAFullDiskTellsThePlayerOnceAndShowsWhatIsOnDisk) {
     driver_->frames(2);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(notices(), 1u);  // once for the panel, however many saves failed
-    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_EQ(topClass(), "MenuLayer");
     setFileOps(nullptr);
     EXPECT_EQ(coins(), kStartCoins);
     EXPECT_EQ(gems(), 0);

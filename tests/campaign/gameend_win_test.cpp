@@ -161,7 +161,7 @@ TEST_F(WinPanelTest, TheFurthestStageOnlyMovesForwardOnTheWayToTheMenu) {
         press("mainBtn");
         driver_->frames(2);
         EXPECT_EQ(topStage(), c.after);
-        EXPECT_EQ(topDestination(), "Main menu");
+        EXPECT_EQ(topClass(), "MenuLayer");
         EXPECT_EQ(coins(), kStartCoins + 50 + 15 + (c.level == 10 ? 1000 : 0));
     }
 }
@@ -187,18 +187,25 @@ TEST_F(WinPanelTest, AchievementsNameTheMapsFinishedWithThreeStarsEverywhere) {
     }
 }
 
-TEST_F(WinPanelTest, AWinWithoutAPlayerMakesNoPlayerFile) {
-    // A battle opened straight from the command line before any name was entered.
+TEST_F(WinPanelTest, AWinWithoutAPlayerSavesNothing) {
+    // A battle opened straight from the command line before any name was entered: there is no
+    // player whose files it could change, and the title asks for a name on the way out.
     ASSERT_EQ(FileRemove(kUserFile), 0);
+    const PArray items = load(kItemFile), complete = load(kCompleteFile);
     WinArgs a;
     a.upgradeItems = 2;
+    a.shoe = 1;
+    a.level = 10;
     win(a);
     untilTick(GameEnd::kBossRewardTick);
     press("mainBtn");
     driver_->frames(2);
-    EXPECT_EQ(topDestination(), "Main menu");
+    EXPECT_EQ(topClass(), "Title_Image");
     EXPECT_FALSE(hasFile(kUserFile));
-    EXPECT_EQ(load(kCompleteFile)[0].items()[0].asString(), "3");
+    EXPECT_FALSE(hasFile(kDailyFile));
+    EXPECT_EQ(load(kItemFile), items);
+    EXPECT_EQ(load(kCompleteFile), complete);
+    EXPECT_EQ(load(kBossFile), newplayer::boss());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/PlaceholderScreen.h"
 #include "engine/core/Director.h"
 #include "title_fixture.h"
 
@@ -100,21 +99,20 @@ TEST_F(ReturningTest, ATouchOpensTheMainMenuAndSendsTheIdentityOncePerRun) {
     driver_->seconds(1.1);
     driver_->tap(10, 10);
     ASSERT_EQ(driver_->stackClasses(),
-              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
-    EXPECT_EQ(screen<PlaceholderScreen>()->destination(), "Main menu");
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
 
-    // Back on the title (as after an options reset) a second touch sends nothing more.
-    driver_->back();
+    // Back on the title (the menu taken off the stack) a second touch sends nothing more.
+    engine::Director::getInstance()->popScene();
     driver_->frames(1);
     ASSERT_EQ(top(), "Title_Image");
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
 
     // An options reset opens a new title; its touch sends nothing more either.
     engine::Director::getInstance()->pushScene(Title_Image::scene());
     driver_->seconds(1.1);
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
     EXPECT_EQ(driver_->stackClasses().size(), 5u);
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
@@ -128,7 +126,7 @@ TEST_F(ReturningTest, TwoTouchesBeginningInTheSameFrameOpenOneMainMenu) {
     driver_->up(600, 300, 1);
     driver_->frames(1);
     EXPECT_EQ(driver_->stackClasses(),
-              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
 }
 
 TEST_F(ReturningTest, TapsWhileTheAppIsInTheBackgroundOpenOneMainMenu) {
@@ -140,7 +138,7 @@ TEST_F(ReturningTest, TapsWhileTheAppIsInTheBackgroundOpenOneMainMenu) {
     driver_->foreground();
     driver_->frames(1);
     EXPECT_EQ(driver_->stackClasses(),
-              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "MenuLayer"}));
     EXPECT_EQ(count("bridge", "setFlurryUserId"), 1u);
 }
 
@@ -155,8 +153,9 @@ TEST_F(ReturningTest, ATouchStopsTheIntroAndTheTitleShownAgainStartsItOver) {
     for (int i = 0; i < Title_Image::kSoldiers; ++i)
         EXPECT_EQ(title->soldier(i)->getNumberOfRunningActions(), 0);
 
-    // Back from the screen the touch opened: everything runs again from its first frame.
-    driver_->back();
+    // Back from the screen the touch opened (the menu taken off the stack): everything runs
+    // again from its first frame.
+    engine::Director::getInstance()->popScene();
     driver_->frames(1);
     ASSERT_EQ(top(), "Title_Image");
     EXPECT_EQ(title->frameCount(), 1);
@@ -178,12 +177,12 @@ TEST_F(ReturningTest, ATitleLeftInItsFirstSecondShowsItsAnimationsWhenShownAgain
     Title_Image* title = screen<Title_Image>();
     driver_->seconds(0.5);
     driver_->tap(10, 10);
-    driver_->back();
+    engine::Director::getInstance()->popScene();  // back on the title
     driver_->seconds(2.0);
     ASSERT_EQ(top(), "Title_Image");
     EXPECT_TRUE(title->touchToStart()->isVisible());
     EXPECT_GT(title->frameCount(), 100);
-    EXPECT_EQ(count("music"), 0u);  // that run still skips the music
+    EXPECT_EQ(count("music", "Intro.mp3"), 0u);  // that run still skips the title's music
 }
 
 TEST_F(ReturningTest, ATouchInTheFirstSecondGoesOnAtOnceWithoutTheCheckOrTheMusic) {
@@ -191,9 +190,9 @@ TEST_F(ReturningTest, ATouchInTheFirstSecondGoesOnAtOnceWithoutTheCheckOrTheMusi
     startAtTitle();
     driver_->seconds(0.5);
     driver_->tap(10, 10);
-    EXPECT_EQ(top(), "PlaceholderScreen");
+    EXPECT_EQ(top(), "MenuLayer");
     driver_->seconds(1.0);
-    EXPECT_EQ(count("music"), 0u);
+    EXPECT_EQ(count("music", "Intro.mp3"), 0u);
     EXPECT_EQ(LoadPList("ITEM.plist").size(), 4u);
 }
 

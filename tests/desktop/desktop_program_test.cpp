@@ -124,6 +124,22 @@ TEST_F(DesktopProgram, StageFlagOpensTheBattleAndABadStageReturnsToTheSplash) {
     EXPECT_EQ(slurp(path("bad.json")).find("GameLayer"), std::string::npos);
 }
 
+TEST_F(DesktopProgram, AStageOpenedBeforeAnyPlayerLeavesNoSaveFileBehind) {
+    // Into the battle, pause it, leave by the pause panel's main button: nothing was saved, and
+    // the title (not a menu of nobody) takes over and will ask for a name.
+    const ProgramRun run = runProgram([&] {
+        auto a = headless("frames 30\nback\nframes 2\ntap 700 370\nframes 2\ndump " +
+                          path("left.json") + "\n");
+        a.insert(a.end(), {"--stage", "1_1", "--seed", "7"});
+        return a;
+    }());
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(fs::is_empty(dir_ / "data"));
+    EXPECT_NE(slurp(path("left.json")).find("\"stack\": [\"TitleLayer\", \"Title_Image\"]"),
+              std::string::npos)
+        << slurp(path("left.json")).substr(0, 200);
+}
+
 // A golden replay reruns by hand: the program, given the run's flags and script, ends in the
 // scene the recorded run ended in.
 TEST_F(DesktopProgram, EveryGoldenReplayRerunsToItsRecordedEnd) {

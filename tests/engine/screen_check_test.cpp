@@ -46,6 +46,9 @@ public:  // the table of cases below builds through these
         writePng("board.png", 300, 100, {40, 30, 20, 255});
         writePng("white.png", 960, 640, {250, 250, 250, 255});
         writePng("sign.png", 200, 60, {40, 30, 20, 255}, 30);  // a transparent margin of 30
+        // The dimming of an open box over the whole screen, and one that leaves the sides clear.
+        writePng("veil.png", 960, 640, {0, 0, 0, 115});
+        writePng("veil_gap.png", 960, 640, {0, 0, 0, 115}, 30);
         fs::copy_file(std::string(VARDELUNE_SOURCE_DIR) + "/tests/engine/fixtures/vdtest.fnt",
                       dir_ + "/vdtest.fnt");
         writePng("vdtest.png", 64, 32, {255, 255, 255, 255});
@@ -109,6 +112,20 @@ TEST_F(ScreenCheckTest, AReadableLabelOnItsBoardPasses) {
     EXPECT_EQ(faults(), "");
 }
 
+// An open box dims the screen behind it: the labels there are seen, not read, even where the
+// box's panel covers them; what the box shows is read as any screen.
+TEST_F(ScreenCheckTest, TheScreenBehindAnOpenBoxsVeilIsSeenDimmed) {
+    picture("white.png", 0, 0, -1);
+    picture("board.png", 100, 100);
+    label("Kim 1234", 120, 120, {255, 255, 255, 255});
+    ASSERT_EQ(faults(), "");
+    picture("veil.png", 0, 0, 5);
+    picture("board.png", 200, 110, 6);  // the box's panel, over half of "Kim 1234"
+    picture("board.png", 500, 300, 6);
+    label("Sell", 520, 320, {255, 255, 255, 255}, 7);
+    EXPECT_EQ(faults(), "");
+}
+
 TEST_F(ScreenCheckTest, EachFaultIsFoundAndNamed) {
     const struct {
         const char* what;
@@ -139,6 +156,26 @@ TEST_F(ScreenCheckTest, EachFaultIsFoundAndNamed) {
              t.picture("board.png", 90, 90, 5);
          },
          "is hidden under something drawn above it"},
+        {"under a picture over the whole canvas",
+         [](ScreenCheckTest& t) {
+             t.label("Covered", 100, 100, {0, 0, 0, 255}, 0);
+             t.picture("white.png", 0, 0, 5);
+         },
+         "is hidden under something drawn above it"},
+        {"dimmed by a veil with clear sides",
+         [](ScreenCheckTest& t) {
+             t.picture("board.png", 90, 90, 0);
+             t.label("Dimmed", 100, 100, {255, 255, 255, 255});
+             t.picture("veil_gap.png", 0, 0, 5);
+         },
+         "is hidden under something drawn above it"},
+        {"on a veil, as pale as the dimmed screen",
+         [](ScreenCheckTest& t) {
+             t.picture("white.png", 0, 0, -1);
+             t.picture("veil.png", 0, 0, 5);
+             t.label("Faint", 400, 400, {137, 137, 137, 255}, 6);
+         },
+         "reads at"},
         {"a missing picture", [](ScreenCheckTest& t) { t.picture("nowhere.png", 10, 10); },
          "shows the placeholder of a missing picture"},
         {"a missing glyph",

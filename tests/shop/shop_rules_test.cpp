@@ -122,6 +122,45 @@ TEST(InnSlots, SaleReturnsAQuarterOfThePrice) {
     EXPECT_EQ(shop::salePrice(1500), 375);
     EXPECT_EQ(shop::salePrice(50000), 12500);
     EXPECT_EQ(shop::salePrice(3), 0);
+    // A damaged record's price never turns a sale into a charge.
+    EXPECT_EQ(shop::salePrice(-4000), 0);
+    EXPECT_EQ(shop::addCoins(100, 375), 475);
+    EXPECT_EQ(shop::addCoins(2147483000, 12500), 2147483647);
+    EXPECT_EQ(shop::addCoins(-2147483000, -12500), -2147483647 - 1);
+}
+
+TEST(SoldierStock, StoredRecordsAreAcceptedOnlyWhenGeneratingCouldHaveGivenThem) {
+    uint32_t x = 99;
+    const shop::Draw draw = [&x] { return x = x * 1664525u + 1013904223u; };
+    for (int page = 1; page <= shop::kGeneralPages; ++page)
+        for (int i = 0; i < 100; ++i) {
+            const std::string record = shop::generalStockRecord(page, draw);
+            EXPECT_TRUE(shop::isGeneralStockRecord(page, record)) << record;
+            EXPECT_FALSE(shop::isGeneralStockRecord(page % 6 + 1, record)) << record;
+        }
+    const struct {
+        const char* record;
+        bool ok;
+    } cases[] = {
+        {"1_1/36/10/40/500/1/0/0", true},          {"1_1/44/10/48/500/1/0/0", true},
+        {"1_1/35/10/40/500/1/0/0", false},         {"1_1/36/10/49/500/1/0/0", false},
+        {"1_1/36/10/40/1/1/0/0", false},           {"1_1/36/10/40/-500/1/0/0", false},
+        {"1_1/36/8/40/500/1/0/0", false},          {"1_1/36/10/40/500/1/0/1", false},
+        {"1_1/36/10/40/500/2/0/0", false},         {"1_1/36/10/40/500/1/0", false},
+        {"1_1/36/10/40/500/1/0/0/", false},        {"1_1/3a/10/40/500/1/0/0", false},
+        {"4_1/50/10/50/500/1/0/0", false},         {"", false},
+        {"1_1/ 36/10/40/500/1/0/0", false},        {"1_1/036/10/40/500/1/0/0", true},
+        {"1_1/0000000036/10/40/500/1/0/0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shop::isGeneralStockRecord(1, c.record), c.ok) << c.record;
+    EXPECT_FALSE(shop::isGeneralStockRecord(0, "1_1/36/10/40/500/1/0/0"));
+    EXPECT_FALSE(shop::isGeneralStockRecord(7, "1_1/36/10/40/500/1/0/0"));
+    for (uint32_t r = 0; r < 5; ++r)
+        EXPECT_TRUE(shop::isHeroStockRecord(shop::heroStockRecord(r)));
+    EXPECT_FALSE(shop::isHeroStockRecord("1_2/110/10/110/5/1/0/0"));
+    EXPECT_FALSE(shop::isHeroStockRecord("1_1/36/10/40/500/1/0/0"));
+    EXPECT_FALSE(shop::isHeroStockRecord("0"));
 }
 
 TEST(Upgrades, CostByTypeChanceByLevel) {

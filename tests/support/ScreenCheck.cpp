@@ -45,6 +45,9 @@ constexpr double kShownNeeded = 0.75;
 constexpr double kContrastQuantile = 0.2;
 // A text smaller than this (canvas units) is not there to be read yet.
 constexpr float kSmallestText = 8.f;
+// A veil dims all of the canvas by at least this alpha; the grid (canvas units) it is read on.
+constexpr int kVeilLeast = 64;
+constexpr int kVeilGrid = 8;
 
 int& pauseDepth() {
     static int depth = 0;
@@ -261,6 +264,7 @@ public:
         if (!scene)
             return faults_;
         order_ = drawingOrder(scene);
+        beneathVeil_ = topmostVeilEnd();
         checkPictures();
         checkTouchTargets(scene);
         checkTexts();
@@ -270,6 +274,36 @@ public:
     }
 
 private:
+    // An open box that dims the screen behind it (a picture over the entire canvas, nowhere
+    // clear, see-through over most of it) leaves what is drawn before it as a screen beneath,
+    // there to be seen dimmed, not read. The index just past the topmost veil, or 0.
+    size_t topmostVeilEnd() const {
+        for (size_t i = order_.size(); i-- > 0;)
+            if (isVeil(order_[i]))
+                return i + 1;
+        return 0;
+    }
+
+    static bool isVeil(const Placed& p) {
+        auto* sprite = dynamic_cast<Sprite*>(p.node);
+        if (!sprite || !sprite->getTexture() || p.opacity == 0)
+            return false;
+        const Rect box = canvasBox(p);
+        if (box.minX() > 0.5f || box.minY() > 0.5f || box.maxX() < kWidth - 0.5f ||
+            box.maxY() < kHeight - 0.5f)
+            return false;
+        size_t samples = 0, seeThrough = 0;
+        for (int y = kVeilGrid / 2; y < kHeight; y += kVeilGrid)
+            for (int x = kVeilGrid / 2; x < kWidth; x += kVeilGrid) {
+                const int a = spriteAlpha(p, {float(x), float(y)});
+                if (a < kVeilLeast)
+                    return false;
+                ++samples;
+                seeThrough += a < kSolid;
+            }
+        return 2 * seeThrough >= samples;
+    }
+
     void fault(const Placed& p, const std::string& what) {
         faults_.push_back({screen_, nodeName(p), what});
     }
@@ -407,6 +441,8 @@ private:
             box.minX() < 0 || box.maxX() > kWidth || box.minY() < 0 || box.maxY() > kHeight;
         if (boxOut && (inkX0 == 0 || inkY0 == 0 || inkX1 == kWidth - 1 || inkY1 == kHeight - 1))
             fault(p, "runs off the canvas");
+        if (index < beneathVeil_)
+            return;  // dimmed behind an open box
 
         // Shown, and standing out from what is beneath it.
         std::vector<TextPixel> text;  // the text's colour over what is beneath
@@ -499,6 +535,7 @@ private:
     engine::Driver& driver_;
     std::string screen_;
     std::vector<Placed> order_;
+    size_t beneathVeil_ = 0;  // labels drawn before this index are behind a veil
     std::vector<Fault> faults_;
 };
 

@@ -6,6 +6,9 @@
 //   from rendered frames (with and without the labels), where the text's fill or its outline
 //   may carry the contrast;
 // - no label is hidden under something drawn above it, and no character lacks a glyph;
+// - behind an open box's veil (a picture over the whole canvas, nowhere clear and see-through
+//   over most of it) lies a screen to be seen dimmed, not read: its labels are held only to
+//   the canvas and their glyphs; what is drawn after the veil is held to everything above;
 // - no two touch targets of the screen overlap;
 // - no picture is the placeholder of a missing one.
 // Every fault names the screen, the node and what is wrong.

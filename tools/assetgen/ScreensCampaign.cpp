@@ -23,7 +23,8 @@ void addCampaign(Catalog& c) {
                       fillInked(cr, hex(0xffd060), hex(0xe08a10), 20, 100, 5);
                   });
     }
-    button(c, d, "campain_startBtn-hd.png", 200, 90, kGreen, "START");
+    // At (740, 10), below level point 10 (which starts at y = 80).
+    button(c, d, "campain_startBtn-hd.png", 200, 68, kGreen, "START");
     messageBox(c, d, "campain_noSoldier-hd.png", 520, 300, "NO SOLDIERS",
                "Your inn is empty. Hire soldiers in the shop first!", false);
     button(c, "assets/shop", "shop_okBtn-hd.png", 200, 76, kGreen, "OK");
@@ -54,27 +55,32 @@ void addCampaign(Catalog& c) {
                       }
                   });
     }
-    c.picture(d, "campain_map_complete-hd.png", 220, 120, [](cairo_t* cr, const Art& art) {
-        cairo_translate(cr, 110, 60);
-        cairo_rotate(cr, -0.2);
-        roundRect(cr, -100, -36, 200, 72, 12);
+    // A flat stamp: the map places it just below the boss reward, which it must not cover.
+    c.picture(d, "campain_map_complete-hd.png", 220, 46, [](cairo_t* cr, const Art& art) {
+        roundRect(cr, 6, 4, 208, 38, 10);
         setRgb(cr, hex(0xd02020), 0.85);
-        cairo_set_line_width(cr, 7);
+        cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
         TextStyle s;
         s.top = s.bottom = hex(0xd02020);
-        text(cr, art.sans(), 32, "CLEAR!", 0, 0, s, 180);
+        text(cr, art.sans(), 28, "CLEAR!", 110, 23, s, 180);
     });
     const uint32_t point[3] = {0x50c040, 0xffb020, 0x8a8a9a};
     const char* names[3] = {"campain_completeBtn-hd.png", "campain_currentBtn-hd.png",
                             "campain_lockBtn-hd.png"};
     for (int i = 0; i < 3; ++i) {
-        c.picture(d, names[i], 106, 106, [i, point](cairo_t* cr, const Art&) {
+        // The circle fills the point's 106 x 106 square. The level number stands right of the
+        // middle and above it (by 62 to 74 units, and 64 up): a plate across the circle carries
+        // it, reaching a little past the circle for the wide "10".
+        c.picture(d, names[i], 114, 106, [i, point](cairo_t* cr, const Art&) {
             ellipse(cr, 53, 53, 48, 48);
             fillInked(cr, lighten(hex(point[i]), 0.3), darken(hex(point[i]), 0.2), 5, 101, 5);
             gloss(cr, 10, 8, 86, 86, 43);
+            roundRect(cr, 24, 18, 88, 46, 16);
+            fillInked(cr, darken(hex(point[i]), 0.25), darken(hex(point[i]), 0.45), 18, 64, 3);
             if (i == 2) {
-                roundRect(cr, 38, 46, 30, 26, 5);
+                // Low in the circle: the level number covers its upper half.
+                roundRect(cr, 38, 64, 30, 24, 5);
                 fillFlat(cr, hex(0x5a5a68), 3);
             }
         });

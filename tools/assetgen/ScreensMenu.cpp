@@ -65,7 +65,8 @@ void addMenu(Catalog& c) {
         s.top = hex(0xfff080);
         s.bottom = hex(0xf08020);
         s.shadow = true;
-        text(cr, art.serif(), 72, "VARDELUNE", 480, 90, s, 700);
+        // Below the coin counter at the top left.
+        text(cr, art.serif(), 64, "VARDELUNE", 480, 104, s, 640);
     });
     struct B {
         const char* name;

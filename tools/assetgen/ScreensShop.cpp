@@ -8,11 +8,40 @@
 
 namespace assetgen {
 
+namespace {
+
+struct Area {
+    double left, bottom, width, height;
+};
+struct Body {
+    double centreX, top, width;
+};
+
+// A full-screen box: the screen dimmed, a panel over `panel`, its body text from `body`, and
+// a coin before the price the screen writes at (690, 280) when `priceCoin`.
+void shopBox(Catalog& c, const std::string& dir, const std::string& name, Area panel,
+             const std::string& title, const std::string& words, Body body, bool priceCoin) {
+    c.picture(dir, name, 960, 640, [=](cairo_t* cr, const Art& art) {
+        setRgb(cr, hex(0x000000), 0.45);
+        cairo_paint(cr);
+        const double top = 640 - panel.bottom - panel.height;
+        drawPanel(cr, art, panel.left, top + 24, panel.width, panel.height - 24, {title},
+                  hex(kRed));
+        drawParagraph(cr, art, {words}, body.centreX, 640 - body.top, body.width, 26,
+                      hex(0x4a2a10));
+        if (priceCoin)
+            coin(cr, 668, 640 - 300, 16);
+    });
+}
+
+}  // namespace
+
 void addShops(Catalog& c) {
     const std::string h = "assets/shop/selectShop";
     scene(c, h, "shop_select_bg-hd.png", 0x7a4a2a, 0xd8a060, "", 51);
-    c.picture(h, "shop_select_box-hd.png", 420, 380, [](cairo_t* cr, const Art& art) {
-        drawPanel(cr, art, 0, 30, 420, 350, {"SHOP", false}, hex(kOrange));
+    // Centred at (480, 380): the panel holds the three buttons (y 176 to 464) below the valance.
+    c.picture(h, "shop_select_box-hd.png", 440, 430, [](cairo_t* cr, const Art& art) {
+        drawPanel(cr, art, 0, 40, 440, 390, {"SHOP", false}, hex(kOrange));
     });
     button(c, h, "shop_select_btn1-hd.png", 340, 88, kGreen, "SOLDIERS");
     button(c, h, "shop_select_btn2-hd.png", 340, 88, kBlue, "ITEMS");
@@ -29,13 +58,23 @@ void addShops(Catalog& c) {
                       cairo_restore(cr);
                   });
     }
+    // A valance across the top with a drape at each side: the frame and its title stay clear.
     c.picture(h, "shop_select_curtain-hd.png", 860, 200, [](cairo_t* cr, const Art&) {
         for (int i = 0; i < 12; ++i) {
             cairo_move_to(cr, i * 72, 0);
             cairo_line_to(cr, i * 72 + 72, 0);
-            cairo_curve_to(cr, i * 72 + 70, 80, i * 72 + 50, 150, i * 72 + 36, 190);
-            cairo_curve_to(cr, i * 72 + 22, 150, i * 72 + 2, 80, i * 72, 0);
-            fillInked(cr, hex(0xe04050), hex(0x901828), 0, 190, 3);
+            cairo_curve_to(cr, i * 72 + 70, 30, i * 72 + 50, 50, i * 72 + 36, 58);
+            cairo_curve_to(cr, i * 72 + 22, 50, i * 72 + 2, 30, i * 72, 0);
+            fillInked(cr, hex(0xe04050), hex(0x901828), 0, 58, 3);
+        }
+        for (int side = 0; side < 2; ++side) {
+            const double x = side == 0 ? 0 : 860, d = side == 0 ? 1 : -1;
+            cairo_move_to(cr, x, 0);
+            cairo_line_to(cr, x + d * 120, 0);
+            cairo_curve_to(cr, x + d * 100, 80, x + d * 40, 130, x + d * 30, 196);
+            cairo_line_to(cr, x, 196);
+            cairo_close_path(cr);
+            fillInked(cr, hex(0xe04050), hex(0x901828), 0, 196, 3);
         }
     });
     c.picture(h, "shop_select_light-hd.png", 300, 400, [](cairo_t* cr, const Art&) {
@@ -59,23 +98,37 @@ void addShops(Catalog& c) {
     button(c, s, "shop_general_btn_down-hd.png", 230, 60, kOrange, "GENERAL", true);
     button(c, s, "shop_hero_btn_up-hd.png", 230, 60, kGrey, "HEROES");
     button(c, s, "shop_hero_btn_down-hd.png", 230, 60, kOrange, "HEROES", true);
-    button(c, s, "shop_refresh_1-hd.png", 220, 64, kTeal, "REFRESH 100");
-    button(c, s, "shop_refresh_2-hd.png", 220, 64, kTeal, "REFRESH 300");
-    button(c, s, "shop_refresh_3-hd.png", 220, 64, kTeal, "REFRESH 500");
-    button(c, s, "shop_refresh_4-hd.png", 220, 64, kPurple, "REFRESH 1000");
+    // What a refresh costs on pages 1-2, 3-4, 5-6 and on the hero tab.
+    button(c, s, "shop_refresh_1-hd.png", 220, 64, kTeal, "REFRESH 5");
+    button(c, s, "shop_refresh_2-hd.png", 220, 64, kTeal, "REFRESH 10");
+    button(c, s, "shop_refresh_3-hd.png", 220, 64, kTeal, "REFRESH 20");
+    button(c, s, "shop_refresh_4-hd.png", 220, 64, kPurple, "REFRESH 50");
+    // The unlock button stands at x 860: two lines keep it inside the canvas.
     const int unlock[5] = {1000, 2000, 3000, 4000, 5000};
     for (int i = 0; i < 5; ++i) {
-        button(c, s, "shop_unlock_" + std::to_string(i + 1) + "-hd.png", 220, 64, kOrange,
-               "UNLOCK " + std::to_string(unlock[i]));
+        c.picture(s, "shop_unlock_" + std::to_string(i + 1) + "-hd.png", 96, 76,
+                  [cost = unlock[i]](cairo_t* cr, const Art& art) {
+                      drawButton(cr, art, 96, 76, hex(kOrange), {});
+                      TextStyle st;
+                      st.outlineWidth = 2.5;
+                      st.bottom = hex(0xfff2c0);
+                      st.shadow = true;
+                      text(cr, art.sans(), 20, "UNLOCK", 48, 24, st, 80);
+                      text(cr, art.sans(), 22, std::to_string(cost), 48, 48, st, 80);
+                  });
     }
-    c.picture(s, "shop_price-hd.png", 136, 36, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 2, 2, 132, 32, 12);
+    // Wide enough for "50000" written from x 60 at scale 0.9.
+    c.picture(s, "shop_price-hd.png", 150, 36, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 2, 2, 146, 32, 12);
         fillInked(cr, hex(0x4a3060), hex(0x2a1a38), 2, 34, 2.5);
         coin(cr, 20, 18, 13);
     });
-    messageBox(c, s, "shop_sell_bg-hd.png", 560, 340, "SELL", "Sell this soldier for", true);
-    messageBox(c, s, "shop_noMoney_bg-hd.png", 520, 300, "SORRY", "You do not have enough coins.",
-               true);
+    // The soldier shop's two boxes cover the screen; each panel sits where the screen puts the
+    // box's buttons, figure and price (canvas units from the lower left).
+    shopBox(c, s, "shop_sell_bg-hd.png", {330, 110, 560, 390}, "SELL", "Sell this soldier for",
+            {760, 420, 220}, true);
+    shopBox(c, s, "shop_noMoney_bg-hd.png", {380, 190, 460, 290}, "SORRY",
+            "You do not have enough coins.", {610, 410, 380}, false);
 
     const std::string u = "assets/shop/upgradeShop";
     scene(c, u, "upgradeShop_bg-hd.png", 0x30406a, 0x8090c0, "UPGRADE SHOP", 53);

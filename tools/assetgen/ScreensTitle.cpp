@@ -88,63 +88,81 @@ void addTitleAndTutorial(Catalog& c) {
             fillInked(cr, hex(0xfff8a0), hex(0xffb020), y - 18, y + 18, 3);
         }
     });
-    c.picture(d, "tut_hand-hd.png", 90, 110, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 34, 4, 20, 60, 10);
+    // The finger rises from the hand's left: placed under the pointer on the inn's first face,
+    // the hand leaves the face's numbers to its right uncovered.
+    c.picture(d, "tut_hand-hd.png", 70, 110, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 10, 4, 20, 60, 10);
         fillFlat(cr, hex(0xffe0c0), 3);
-        roundRect(cr, 14, 44, 62, 60, 20);
+        roundRect(cr, 4, 44, 62, 60, 20);
         fillInked(cr, hex(0xfff0e0), hex(0xf0c8a0), 44, 104, 3);
     });
+    // room: the bubbles of the shooting steps stand at the bottom right, where the hand points
+    // up at the marker; their right part stays clear for it and their tail points at it.
     struct Bubble {
         const char* name;
         int w;
+        int room;
         const char* en;
         const char* kr;
     };
     const Bubble bubbles[] = {
-        {"tut_bub1", 560, "Drag three soldiers from the inn onto the field!",
+        {"tut_bub1", 560, 0, "Drag three soldiers from the inn onto the field!",
          "여관에서 병사 세 명을 전장으로 끌어다 놓으세요!"},
-        {"tut_bub2", 520, "Now press START to begin the battle!",
+        // Narrow: centred at 580 it must end left of the start button at 760.
+        {"tut_bub2", 350, 0, "Now press START to begin the battle!",
          "이제 START를 눌러 전투를 시작하세요!"},
-        {"tut_bub6", 460, "Touch the marker, hold to charge, then let go to fire!",
+        {"tut_bub6", 460, 110, "Touch the marker, hold to charge, then let go to fire!",
          "표시를 누르고 있다가 손을 떼면 발사합니다!"},
-        {"tut_bub7", 460, "Aim higher: touch the marker, hold and let go!",
+        {"tut_bub7", 460, 110, "Aim higher: touch the marker, hold and let go!",
          "더 높이 조준하세요: 표시를 누르고 떼세요!"},
-        {"tut_bub8", 460, "Last one! Touch the top marker and fire!",
+        {"tut_bub8", 460, 70, "Last one! Touch the top marker and fire!",
          "마지막입니다! 위쪽 표시를 누르고 발사하세요!"}};
     for (const Bubble& b : bubbles) {
         for (int k = 0; k <= 1; ++k) {
-            int w = b.w;
+            int w = b.w, room = b.room;
             std::string words = k ? b.kr : b.en;
-            c.picture(
-                d, std::string(b.name) + (k ? "-hd_kr.png" : "-hd.png"), w, 150,
-                [w, words, k](cairo_t* cr, const Art& art) {
-                    roundRect(cr, 6, 6, w - 12, 120, 30);
-                    fillInked(cr, hex(0xffffff), hex(0xeef4ff), 6, 126, 4);
-                    cairo_move_to(cr, w / 2.0 - 20, 124);
-                    cairo_line_to(cr, w / 2.0, 146);
-                    cairo_line_to(cr, w / 2.0 + 20, 124);
-                    fillFlat(cr, hex(0xeef4ff), 0);
-                    drawParagraph(cr, art, {words, k == 1}, w / 2.0, 26, w - 60, 26, hex(0x2a2038));
-                });
+            c.picture(d, std::string(b.name) + (k ? "-hd_kr.png" : "-hd.png"), w, 150,
+                      [w, room, words, k](cairo_t* cr, const Art& art) {
+                          // Beside the hand the balloon also stays clear of the remaining-count
+                          // label below it.
+                          const double bw = w - room;
+                          const double bh = room ? 104 : 120;
+                          roundRect(cr, 6, 4, bw - 12, bh, 30);
+                          fillInked(cr, hex(0xffffff), hex(0xeef4ff), 4, 4 + bh, 4);
+                          if (room > 0) {
+                              cairo_move_to(cr, bw - 8, 54);
+                              cairo_line_to(cr, bw + 24, 80);
+                              cairo_line_to(cr, bw - 8, 84);
+                          } else {
+                              cairo_move_to(cr, w / 2.0 - 20, 124);
+                              cairo_line_to(cr, w / 2.0, 146);
+                              cairo_line_to(cr, w / 2.0 + 20, 124);
+                          }
+                          fillFlat(cr, hex(0xeef4ff), 0);
+                          drawParagraph(cr, art, {words, k == 1}, bw / 2.0, room ? 14 : 26, bw - 60,
+                                        room ? 23 : 26, hex(0x2a2038));
+                      });
         }
     }
     for (int k = 0; k <= 1; ++k) {
         c.picture(d, k ? "tut_end-hd_kr.png" : "tut_end-hd.png", 960, 640,
                   [k](cairo_t* cr, const Art& art) {
+                      // The retry and start buttons sit on the panel's lower part, from
+                      // 410 to 490 here; the words and the hero stay above them.
                       if (!k) {
                           setRgb(cr, hex(0x000000), 0.5);
                           cairo_paint(cr);
                           drawPanel(cr, art, 180, 120, 600, 440, {}, hex(kGreen));
-                          drawSoldier(cr, 1, 2, 480, 360, 1.4, {0, 0, 0, 1, 1});
+                          drawSoldier(cr, 1, 2, 480, 296, 1.1, {0, 0, 0, 1, 1});
                       }
                       // The Korean picture is laid over the English one: it only replaces the
                       // words.
-                      roundRect(cr, 260, 380, 440, 70, 14);
+                      roundRect(cr, 260, 314, 440, 66, 14);
                       fillFlat(cr, hex(0xfff4dc), 0);
                       TextStyle s;
                       s.top = s.bottom = hex(0x4a2a10);
                       text(cr, k ? art.korean() : art.sans(), 40,
-                           k ? "튜토리얼 완료!" : "TUTORIAL CLEAR!", 480, 415, s, 420);
+                           k ? "튜토리얼 완료!" : "TUTORIAL CLEAR!", 480, 347, s, 420);
                   });
     }
     button(c, d, "tut_startBtn-hd.png", 180, 80, kGreen, "START");
