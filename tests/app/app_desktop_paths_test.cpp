@@ -3,6 +3,7 @@
 #include "app/DesktopPaths.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,9 @@ TEST(DesktopPaths, BesideTheProgramThenTheSharedFolderOfItsPrefixThenTheConfigur
 }
 
 TEST(DesktopPaths, TheFirstFolderThatExistsElseWhereTheInstallWouldHavePutThem) {
-    const fs::path root = fs::temp_directory_path() / "vd-desktop-paths";
-    fs::remove_all(root);
+    std::string pattern = (fs::temp_directory_path() / "vd-desktop-paths-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
     fs::create_directories(root / "b");
     fs::create_directories(root / "c");
     std::ofstream(root / "a");  // a file of that name is not a folder of assets

@@ -19,11 +19,14 @@ namespace fs = std::filesystem;
 class Install : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "vd-install-test";
-        fs::remove_all(dir_);
+        dir_ = desktop::freshFolder("install");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
 
     std::string shot(const std::string& who) const { return (dir_ / (who + ".png")).string(); }
     // The title after 40 frames, as `program` draws it with the assets it finds itself.

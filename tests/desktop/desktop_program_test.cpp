@@ -29,13 +29,14 @@ ProgramRun runProgram(const std::vector<std::string>& args) {
 class DesktopProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vd-desktop-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = desktop::freshFolder("desktop");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
 
     std::string script(const std::string& text) {
         const fs::path p = dir_ / "script.txt";

@@ -1,9 +1,12 @@
 #pragma once
 // Running a program from a desktop test: its exit code and everything it printed.
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +44,19 @@ inline ProgramRun run(const std::string& program, const std::vector<std::string>
     const int status = pclose(pipe);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// A new empty folder for the running test, "/tmp/vd-<what>-<test name>-XXXXXX": unique to this
+// process, since other checkouts of the repository may run the same tests at the same time.
+inline std::filesystem::path freshFolder(const std::string& what) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() /
+         ("vd-" + what + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+          "-XXXXXX"))
+            .string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
 }
 
 inline std::string slurp(const std::string& path) {

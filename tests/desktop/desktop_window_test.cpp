@@ -4,10 +4,12 @@
 // field keeps working after Enter.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "desktop_support.h"
 
 #include <fcntl.h>
 
@@ -90,10 +92,8 @@ protected:
     void SetUp() override {
         if (!onPath("Xvfb") || !onPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup installs them)";
-        dir_ = fs::temp_directory_path() /
-               ("vd-window-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = desktop::freshFolder("window");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "fb");
         // The server picks a free display itself and tells its number through a pipe, so
@@ -135,16 +135,26 @@ protected:
                        "ASAN_OPTIONS=detect_leaks=0"},
                       (dir_ / "game.log").string());
         ASSERT_GT(game_, 0);
+        // SDL may make its window again when it picks a renderer, so the window is the visible
+        // one that answers with a size; an ASan build on a busy machine can take a while.
         window_.clear();
-        for (int i = 0; i < 200 && window_.empty(); ++i) {
-            window_ = xdotool("search --name ^Vardelune$");
-            if (const size_t nl = window_.find('\n'); nl != std::string::npos)
-                window_.resize(nl);
-            if (window_.empty())
+        width_ = 0;
+        for (int i = 0; i < 600 && width_ <= 0; ++i) {
+            std::istringstream ids(xdotool("search --onlyvisible --name ^Vardelune$"));
+            for (std::string id; std::getline(ids, id);)
+                window_ = id;
+            if (!window_.empty())
+                readGeometry();
+            if (width_ <= 0)
                 std::this_thread::sleep_for(50ms);
         }
-        ASSERT_FALSE(window_.empty()) << slurp((dir_ / "game.log").string());
-        readGeometry();
+        ASSERT_GT(width_, 0) << slurp((dir_ / "game.log").string())
+                             << "windows: " << xdotool("search --name ''")
+                             << " alive: " << (kill(game_, 0) == 0)
+                             << " visible: " << xdotool("search --onlyvisible --name ''");
+        // With no window manager nobody gives a new window the focus, and SDL's window made
+        // again after the first one had it may start out of focus: in the background.
+        xdotool("windowfocus --sync " + window_);
     }
     // Where the window is on the screen and how large, as the X server has it now.
     void readGeometry() {
@@ -239,7 +249,7 @@ protected:
 };
 
 TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_EQ(width_, 960);
     ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
@@ -276,7 +286,7 @@ TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
 }
 
 TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_EQ(width_, 960);
     ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
@@ -326,7 +336,7 @@ namespace {
 
 TEST_F(WindowTest, TheWindowAndTheVolumeAreRememberedAcrossRuns) {
     // The demo screen: no text field takes the typing, so "-" is the volume key.
-    startGame({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"--demo"}));
     EXPECT_EQ(width_, 960);
     EXPECT_EQ(height_, 640);
     std::this_thread::sleep_for(500ms);
@@ -342,7 +352,7 @@ TEST_F(WindowTest, TheWindowAndTheVolumeAreRememberedAcrossRuns) {
          {"window = 1200x500\n", "position = 50,60\n", "fullscreen = off\n", "volume = 70\n"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
 
-    startGame({});
+    ASSERT_NO_FATAL_FAILURE(startGame({}));
     EXPECT_EQ(width_, 1200);
     EXPECT_EQ(height_, 500);
     EXPECT_EQ(left_, 50);
@@ -350,14 +360,14 @@ TEST_F(WindowTest, TheWindowAndTheVolumeAreRememberedAcrossRuns) {
     stop(game_);
 
     // --window wins for the run.
-    startGame({"--window", "700x500"});
+    ASSERT_NO_FATAL_FAILURE(startGame({"--window", "700x500"}));
     EXPECT_EQ(width_, 700);
     EXPECT_EQ(height_, 500);
 }
 
 TEST_F(WindowTest, ADamagedSettingsFileGivesTheDefaultsAndOneLine) {
     std::ofstream(dir_ / "data" / "desktop-settings.ini") << "window = 1200x500\nvolume = loud\n";
-    startGame({});
+    ASSERT_NO_FATAL_FAILURE(startGame({}));
     EXPECT_EQ(width_, 960);
     EXPECT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown());
