@@ -157,6 +157,33 @@ TEST_F(WindowLoopTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     EXPECT_EQ(seen_, (std::vector<std::string>{"press 6", "release 6", "press 6", "release 6"}));
 }
 
+TEST_F(WindowLoopTest, ArrowsPAndSpaceReachTheGameAndAWheelNotchIsAnArrow) {
+    for (SDL_Keycode k :
+         {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_p, SDLK_SPACE, SDLK_RETURN, SDLK_a})
+        loop_->handleEvent(key(SDL_KEYUP, k));
+    EXPECT_EQ(seen_, (std::vector<std::string>{"release 26", "release 27", "release 28",
+                                               "release 29", "release 139", "release 59",
+                                               "release 35", "release 1000"}));
+    seen_.clear();
+    auto wheel = [](int x, int y, bool flipped) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = x;
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    loop_->handleEvent(wheel(0, -1, false));  // turned down: the next page
+    loop_->handleEvent(wheel(0, 2, false));   // up, two notches in one event: one page
+    loop_->handleEvent(wheel(0, -1, true));   // "natural" scrolling, turned back
+    loop_->handleEvent(wheel(1, 0, false));   // tilted right
+    loop_->handleEvent(wheel(-1, 0, false));
+    loop_->handleEvent(wheel(0, 0, false));  // nothing to turn
+    EXPECT_EQ(seen_, (std::vector<std::string>{"press 29", "release 29", "press 28", "release 28",
+                                               "press 28", "release 28", "press 27", "release 27",
+                                               "press 26", "release 26"}));
+}
+
 TEST_F(WindowLoopTest, BackgroundAndForegroundOnceForEachChange) {
     loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // at start: no change
     loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 100));

@@ -30,9 +30,30 @@ KeyCode toKeyCode(SDL_Keycode key) {
             return KeyCode::SPACE;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
         default:
             return KeyCode::OTHER;
     }
+}
+
+// Up or left is the previous page, down or right the next; "natural" scrolling is turned back.
+KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel) {
+    const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const int down = -wheel.y * flip, right = wheel.x * flip;
+    if (down != 0)
+        return down > 0 ? KeyCode::DOWN_ARROW : KeyCode::UP_ARROW;
+    if (right != 0)
+        return right > 0 ? KeyCode::RIGHT_ARROW : KeyCode::LEFT_ARROW;
+    return KeyCode::NONE;
 }
 
 // -1 or +1 for the volume keys, 0 for any other.
@@ -171,6 +192,13 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (mouseDown_)
                 events->dispatchTouchMoved(0, heldToView(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch of the wheel is an arrow key: screens that turn pages listen to those.
+            if (const KeyCode arrow = wheelToArrow(e.wheel); arrow != KeyCode::NONE) {
+                events->dispatchKeyPressed(arrow);
+                events->dispatchKeyReleased(arrow);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {

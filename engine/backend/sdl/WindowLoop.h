@@ -7,10 +7,12 @@
 // Input: the left mouse button drives touch 0 (window points to design units through the
 // canvas's place in the window: a press on the bars is no touch, and a held touch that leaves
 // the canvas stays on its edge);
-// Escape and the Android back key are the back key; F11 toggles fullscreen; typed text,
-// Backspace and Return go to the focused text field. Minimising the window or losing focus is
-// "entered background", restoring it or regaining focus "will enter foreground", each once per
-// change. Closing the window or Director::end() ends the loop.
+// Escape and the Android back key are the back key; F11 toggles fullscreen; - and + turn the
+// master volume (unless a text field takes the typing); the arrow keys, P and Space reach the
+// game as keys, and a notch of the mouse wheel as an arrow key (up/down; left/right when tilted);
+// typed text, Backspace and Return go to the focused text field. Minimising the window or losing
+// focus is "entered background", restoring it or regaining focus "will enter foreground", each once
+// per change. Closing the window or Director::end() ends the loop.
 //
 // Drawing: the first frame is drawn at once, before any event; afterwards every frame that
 // steps is drawn. Whenever the window is exposed (uncovered, mapped, resized) the last frame is
