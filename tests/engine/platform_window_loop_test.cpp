@@ -305,6 +305,34 @@ TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheB
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
+TEST_F(WindowLoopTest, WakesForInputButDrawsOnlyFramesThatStepped) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    engine::Director* director = engine::Director::getInstance();
+    director->setAnimationInterval(0.1);  // few steps, so that extra drawings would show
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Input every 15 ms wakes the loop; after 40 of them the window closes.
+    static int sent;
+    sent = 0;
+    const SDL_TimerID input = SDL_AddTimer(
+        15,
+        [](Uint32 interval, void*) -> Uint32 {
+            SDL_Event e{};
+            e.type = ++sent < 40 ? SDL_MOUSEMOTION : SDL_QUIT;
+            SDL_PushEvent(&e);
+            return sent < 40 ? interval : 0;
+        },
+        nullptr);
+    const uint64_t before = director->getFrameCount();
+    engine::WindowLoop loop(*window_, app_);
+    EXPECT_EQ(loop.run(), 0);
+    SDL_RemoveTimer(input);
+    const uint64_t steps = director->getFrameCount() - before;
+    EXPECT_GE(steps, 1u);
+    EXPECT_LE(loop.framesDrawn(), steps + 1) << "frames drawn without a step between them";
+    director->setAnimationInterval(1.0 / 60);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
 TEST_F(WindowLoopTest, QuitsOnCloseAndWhenTheDirectorEnds) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

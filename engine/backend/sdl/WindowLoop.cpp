@@ -248,58 +248,68 @@ void WindowLoop::drawAndPresent() {
     ++framesDrawn_;
 }
 
-int WindowLoop::run() {
+void WindowLoop::drawFirstFrame() {
+    // The first scene enters on a step, then it is shown before any event can send the game to
+    // the background.
     Director* director = Director::getInstance();
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double pending = 0;  // logic time not yet stepped, in seconds
-
-    // The first frame at once: the first scene enters on a step, then it is shown before any
-    // event can send the game to the background.
     if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
         director->stepFrame();
     if (!director->hasEnded())
         drawAndPresent();
+}
 
+void WindowLoop::pumpEvents() {
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e))
+        handleEvent(e);
+}
+
+double WindowLoop::advance(double elapsed) {
+    Director* director = Director::getInstance();
+    if (!director->isAnimating()) {
+        // In the background nothing steps; an uncovered window gets its last frame again.
+        pending_ = 0;
+        if (exposed_)
+            drawAndPresent();
+        return kBackgroundWait;
+    }
+    const double step = director->getAnimationInterval();
+    pending_ += elapsed;
+    int steps = 0;
+    while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
+        director->stepFrame();
+        pending_ -= step;
+        ++steps;
+    }
+    if (steps == kMaxCatchUpSteps && pending_ >= step)
+        pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
+    if (director->hasEnded())
+        return 0;
+    // Only a frame that moved on is drawn again (a display faster than the logic would
+    // otherwise be shown the same frame several times over).
+    if (steps > 0 || exposed_)
+        drawAndPresent();
+    return step - pending_;
+}
+
+int WindowLoop::run() {
+    Director* director = Director::getInstance();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    drawFirstFrame();
+    Uint64 last = SDL_GetPerformanceCounter();
     while (!quit_ && !director->hasEnded()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            handleEvent(e);
+        pumpEvents();
         if (quit_)
             break;
-
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = double(now - last) / frequency;
+        const double untilDue = advance(double(now - last) / frequency);
         last = now;
-
-        if (!director->isAnimating()) {
-            // In the background nothing steps; an uncovered window gets its last frame again.
-            pending = 0;
-            if (exposed_)
-                drawAndPresent();
-            SDL_WaitEventTimeout(nullptr, 100);
-            continue;
-        }
-
-        const double step = director->getAnimationInterval();
-        pending += elapsed;
-        int steps = 0;
-        while (pending >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-            director->stepFrame();
-            pending -= step;
-            ++steps;
-        }
-        if (steps == kMaxCatchUpSteps && pending >= step)
-            pending = 0;  // a stall: drop the backlog instead of racing to catch up
-        if (director->hasEnded())
-            break;
-
-        drawAndPresent();
-
-        // Without vsync, sleep until the next step is due rather than spinning.
-        const double wait = step - pending - double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (wait > 0.002)
-            SDL_Delay(Uint32((wait - 0.001) * 1000.0));
+        // Present waits for the display's refresh where vsync works; the rest of the time until
+        // the next step is slept away (waking early for input), so the loop never spins. Rounded
+        // up, so that the next round always has a step to take.
+        const double left = untilDue - double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (left > 0 && !quit_ && !director->hasEnded())
+            SDL_WaitEventTimeout(nullptr, int(std::ceil(left * 1000.0)));
     }
     return 0;
 }

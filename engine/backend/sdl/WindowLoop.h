@@ -14,6 +14,10 @@
 // focus is "entered background", restoring it or regaining focus "will enter foreground", each once
 // per change. Closing the window or Director::end() ends the loop.
 //
+// Pacing: 60 logic steps a second; a frame is drawn only when it stepped. Present waits for the
+// display's refresh where the renderer has vsync; whatever time is left until the next step is
+// slept (waking early for input), so an idle screen never spins a core.
+//
 // Drawing: the first frame is drawn at once, before any event; afterwards every frame that
 // steps is drawn. Whenever the window is exposed (uncovered, mapped, resized) the last frame is
 // drawn again, also while the game is paused or in the background, so the window never shows
@@ -39,8 +43,19 @@ public:
     WindowLoop(Window& window, Application& app);
     // Attaches the window as the drawing view and calls the launch hook.
     bool launch();
-    // Runs until the window closes or the director ends; answers the exit code (0).
+    // Runs until the window closes or the director ends; answers the exit code (0). It is the
+    // four steps below, which a host that owns the loop itself can call in its own order.
     int run();
+
+    // Steps the first scene in and shows it.
+    void drawFirstFrame();
+    // Handles every event waiting.
+    void pumpEvents();
+    // Moves logic on by `elapsed` seconds of real time in fixed steps and draws when a step was
+    // taken or the window was exposed; answers the seconds until the next step is due.
+    double advance(double elapsed);
+    // How long the loop waits for input while the game is in the background.
+    static constexpr double kBackgroundWait = 0.1;
 
     // One input event, as the loop handles it (exposed for tests).
     void handleEvent(const SDL_Event& event);
@@ -76,6 +91,7 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     bool exposed_ = false;  // the window needs its last frame drawn again
+    double pending_ = 0;    // logic time not yet stepped, in seconds
     unsigned long framesDrawn_ = 0;
     MasterVolumeBackend* volume_ = nullptr;
     std::function<void()> changed_;
