@@ -1,8 +1,7 @@
 #pragma once
 // Every place the game can go, one function each. A screen leaves through these and never names
 // another screen's class, so screens do not include each other. The functions are defined in
-// src/nav/Navigation.cpp, the one file that includes every screen; a destination whose screen
-// is not built yet returns a stand-in that names it.
+// src/nav/Navigation.cpp, the one file that includes every screen.
 
 #include <string>
 
@@ -16,7 +15,10 @@ enum class GuideMode { FromMenu, FirstRun };
 
 namespace nav {
 
+// The first scene of a run: the splash, which opens the title screen.
 engine::Scene* title();
+// The title screen itself, as the options reset opens it.
+engine::Scene* titleScreen();
 engine::Scene* mainMenu();
 engine::Scene* campaignMap();
 engine::Scene* guide(GuideMode mode);

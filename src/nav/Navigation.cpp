@@ -2,23 +2,34 @@
 
 #include "app/Navigation.h"
 
-#include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
 #include "campaign/GameEnd.h"
+#include "challenge/ChallengeRangk.h"
+#include "challenge/challengeModeSelect.h"
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
 #include "engine/core/Scene.h"
+#include "menu/GuideLayer.h"
+#include "menu/InfoLayer.h"
 #include "menu/MenuLayer.h"
+#include "menu/OptionLayer.h"
+#include "quest/QuestLayer.h"
+#include "shop/ItemShopLayer.h"
 #include "shop/SelectShop.h"
 #include "shop/ShopLayer.h"
+#include "shop/UpgradeShop.h"
 
 namespace nav {
 
 engine::Scene* title() {
     return TitleLayer::scene();
+}
+
+engine::Scene* titleScreen() {
+    return Title_Image::scene();
 }
 
 engine::Scene* mainMenu() {
@@ -34,15 +45,15 @@ engine::Scene* campaignMap() {
 }
 
 engine::Scene* guide(GuideMode mode) {
-    return PlaceholderScreen::scene("Guide", mode == GuideMode::FirstRun ? campaignMap : mainMenu);
+    return GuideLayer::scene(mode == GuideMode::FirstRun);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits", mainMenu);
+    return InfoLayer::scene();
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options", mainMenu);
+    return OptionLayer::scene();
 }
 
 engine::Scene* shopHub() {
@@ -54,27 +65,39 @@ engine::Scene* soldierShop() {
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop", shopHub);
+    return UpgradeShop::scene();
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop", shopHub);
+    return ItemShopLayer::scene();
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest", mainMenu);
+    return QuestLayer::scene();
 }
 
 engine::Scene* challengeSelect() {
-    return PlaceholderScreen::scene("Challenge", mainMenu);
+    return challengeModeSelect::scene();
 }
 
-engine::Scene* rankingView(int) {
-    return PlaceholderScreen::scene("Ranking", challengeSelect);
+namespace {
+
+// The ranking screen's scene, its layer (named "ChallengeRangk") built for `text`.
+engine::Scene* rankingScreen(const std::string& text, int mode) {
+    engine::Scene* scene = ChallengeRangk::scene();
+    if (auto* layer = dynamic_cast<ChallengeRangk*>(scene->getChildByName("ChallengeRangk")))
+        layer->initWithData(text, mode);
+    return scene;
 }
 
-engine::Scene* rankingSubmit(int, const std::string&) {
-    return PlaceholderScreen::scene("Ranking", challengeSelect);
+}  // namespace
+
+engine::Scene* rankingView(int mode) {
+    return rankingScreen("view", mode);
+}
+
+engine::Scene* rankingSubmit(int mode, const std::string& submission) {
+    return rankingScreen(submission, mode);
 }
 
 engine::Scene* battle(int map, int level) {

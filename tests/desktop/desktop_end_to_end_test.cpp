@@ -2,8 +2,8 @@
 // (evilwm, for fullscreen and polite closing), the mouse and keyboard through xdotool, and the
 // checks made on the window's pixels and the save files.
 //
-//   1. A fresh data folder: clicks enter a name, the title leads on (to the first-run guide's
-//      stand-in), Escape on the title opens the exit prompt, No keeps the game.
+//   1. A fresh data folder: clicks enter a name, Escape on the title opens the exit prompt, No
+//      keeps the game, and a click on the title leads a new player to the guide.
 //   2. The next start: a click on the title reaches the menu; Escape there opens the exit prompt.
 //   3. A battle (--stage 1_1): the squad dragged in by mouse, started, a shot fired by a mouse
 //      hold and release; the window made 1200x500 and then fullscreen at 1280x900 keeps the
@@ -26,7 +26,7 @@ struct Probe {
     Rgb colour;
 };
 constexpr Probe kNameBox = {477, 374, {0x3a, 0x2a, 0x20}};
-constexpr Probe kGuideStandIn = {100, 100, {198, 190, 163}};   // the placeholder's plain canvas
+constexpr Probe kGuidePage = {290, 520, {38, 147, 140}};       // the guide's teal "PAGE 1" strip
 constexpr Probe kMenuCampaign = {360, 380, {81, 176, 67}};     // the green campaign button
 constexpr Probe kMenuChallenge = {760, 340, {191, 155, 226}};  // the purple challenge button
 constexpr Probe kPauseStrip = {95, 392, {106, 60, 24}};        // "HOW TO PLAY"'s brown strip
@@ -183,8 +183,8 @@ TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
               std::string::npos);
     std::this_thread::sleep_for(3s);  // the title comes in
     ASSERT_NO_FATAL_FAILURE(exitPromptAnsweredNo());
-    click(480, 320);  // a new player is shown the guide first (its stand-in until it is built)
-    EXPECT_TRUE(waitFor(kGuideStandIn)) << describe(kGuideStandIn);
+    click(480, 320);  // a new player is shown the guide first
+    EXPECT_TRUE(waitFor(kGuidePage)) << describe(kGuidePage);
     EXPECT_EQ(closeWindow(), 0) << slurp((dir_ / "game.log").string());
 
     // ---- 2. the next start: the menu ----

@@ -13,7 +13,9 @@ void addWidgets(Catalog& c) {
 
 void addScreens(Catalog& c) {
     addChallenge(c);
+    addRanking(c);
     addShops(c);
+    addShopGoods(c);
     addQuests(c);
     addMenu(c);
     addOptions(c);
