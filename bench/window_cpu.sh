@@ -7,6 +7,7 @@
 #   bench/window_cpu.sh                    # the release build, SDL's software renderer, 10 s each
 #   SECONDS_EACH=20 bench/window_cpu.sh
 #   RENDERER=opengl bench/window_cpu.sh    # another SDL render driver (Xvfb's GL is Mesa's, on the CPU)
+#   RENDERER=default bench/window_cpu.sh   # the game's own choice
 #
 # Needs Xvfb and xdotool (scripts/setup installs them). Builds the release build if it is not
 # there. Not part of scripts/test: the numbers depend on the machine and its load.
@@ -55,8 +56,12 @@ measure() {
     'BEGIN { printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
 }
 start_game() {
-  SDL_RENDER_DRIVER=$renderer "$game" --window 960x640 --data-dir "$work/data" "$@" \
-    > "$work/game.log" 2>&1 &
+  if [[ "$renderer" == default ]]; then
+    "$game" --window 960x640 --data-dir "$work/data" "$@" > "$work/game.log" 2>&1 &
+  else
+    SDL_RENDER_DRIVER=$renderer "$game" --window 960x640 --data-dir "$work/data" "$@" \
+      > "$work/game.log" 2>&1 &
+  fi
   game_pid=$!
   pids+=("$game_pid")
   window=""

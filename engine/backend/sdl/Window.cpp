@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -29,6 +31,25 @@ bool onSomeDisplay(int x, int y, int w, int h) {
             return true;
     }
     return false;
+}
+
+// True for a GL renderer whose GL is Mesa's processor rasteriser (llvmpipe, softpipe), which
+// machines without a GPU get. A driver named in SDL_RENDER_DRIVER is taken as it is.
+bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_RendererInfo info;
+    if ((asked && *asked) || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string gl = reinterpret_cast<const char*>(name);
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software Rasterizer") != std::string::npos;
 }
 
 }  // namespace
@@ -62,6 +83,13 @@ Window::Window(WindowOptions options) : stretch_(options.stretch) {
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!options.forceSoftware)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (sdl_ && drawsGlOnTheProcessor(sdl_)) {
+        // An "accelerated" GL that rasterises on the processor costs several times what the
+        // software renderer does for the same frames (a whole core against a tenth of one on an
+        // idle title); unless the player asked for a driver by name, the software one is used.
+        SDL_DestroyRenderer(sdl_);
+        sdl_ = nullptr;
+    }
     if (!sdl_)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop view: an SDL window titled "Vardelune" (resizable, 960x640 unless told, optionally
-// fullscreen) with an SDL renderer, accelerated when the machine has one, software otherwise.
+// fullscreen) with an SDL renderer, accelerated when the machine has a GPU, software otherwise
+// (also in place of a GL that rasterises on the processor).
 // The game draws its 960x640 canvas with exact fit onto the view's frame; the frame is the
 // largest part of the window at the canvas's own 3:2 shape, centred, with black bars on the two
 // other sides when the window has another shape. Stretched, the frame is the whole window (the
