@@ -1,11 +1,11 @@
 #include "engine/platform/Audio.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/NumberText.h"
 #include "engine/platform/PlatformLog.h"
 
 namespace engine {
@@ -35,8 +35,7 @@ private:
 std::string volumeText(float v) {
     // "%g" through to_chars: the same text, without printf's cost on every effect played.
     char buf[32];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
+    const auto r = toCharsGeneral(buf, buf + sizeof buf, static_cast<double>(v), 6);
     return std::string(buf, r.ptr);
 }
 

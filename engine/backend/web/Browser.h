@@ -1,0 +1,45 @@
+#pragma once
+// The page around the game: its address, the browser's back button, the page's dialogs, and
+// what the page may watch (the first frame, frame times, the scene stack, a scene dump on
+// request; the test in headless Chromium reads these).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class DialogBackend;
+
+namespace web {
+
+// "https://example.org" of the page's address.
+std::string pageOrigin();
+// The browser's language, "ko-KR" or "en-US".
+std::string browserLanguage();
+// The value of `name` in the page's query ("?stage=1_1&lang=ko"), decoded; nullopt when the
+// query does not name it.
+std::optional<std::string> queryParameter(const std::string& name);
+
+// From now on the browser's back button stays on the page and counts as a press of the back
+// key: the page keeps one extra history entry and puts it back after each press.
+void trapBackButton();
+// Presses of the back button since the last call.
+int takeBackPresses();
+// Leaves the page for the one before it (the player said yes to quitting).
+void leavePage();
+
+// alert() and confirm().
+std::unique_ptr<DialogBackend> makeBrowserDialogBackend();
+
+// For the page and its test: Module.vardelune.firstFrameMs (milliseconds since the page began
+// to load), .frames and .frameMs (the work of the last frames), .stack (the layer class of each
+// scene, bottom to top, joined by ','), .dump (the scene dump after .wantDump was set).
+void markFirstFrame();
+void publishFrame(double workMs, int steps);
+void publishStack(const std::string& stack);
+bool dumpRequested();
+void publishDump(const std::string& json);
+
+}  // namespace web
+}  // namespace engine
