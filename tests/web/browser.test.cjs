@@ -250,30 +250,60 @@ describe('the browser build', () => {
     await shot(page, '08-battle-paused.png');
   });
 
-  it('keeps its frames short in a busy battle', async () => {
-    // The last challenge mode: waves that grow until the squad falls.
-    await open(page, '?stage=0_4');
-    await waitForStack(page, (s) => s.endsWith('GameLayer'), 'challenge 4');
+  it('times the frames of a busy battle', async () => {
+    // The last map's hardest level: up to eight enemies at once come at three heroes that keep
+    // firing, with their hits, combos and coins.
+    await open(page, '?stage=15_9');
+    await waitForStack(page, (s) => s.endsWith('GameLayer'), 'battle 15_9');
     await waitSteps(page, 215);
-    for (const x of [54, 208, 362, 516, 670])
+    for (const x of [54, 208, 362])
       await drag(page, [x, 374], [600, 300]);
     await tap(page, 850, 110);
-    await waitSteps(page, 300);
-    await page.evaluate(() => { Module.vardelune.frameMs = []; });
+    await waitSteps(page, 240);
     const box = await canvasBox(page);
-    for (let i = 0; i < 12; ++i) {
-      const aim = pagePoint(box, 600, 200 + 40 * (i % 7));
+    const work = [], intervals = [];
+    let mostEnemies = 0;
+    const collect = async () => {
+      const taken = await page.evaluate(() => {
+        const v = Module.vardelune;
+        const out = {work: v.frameMs, intervals: v.intervalMs};
+        v.frameMs = [];
+        v.intervalMs = [];
+        return out;
+      });
+      work.push(...taken.work);
+      intervals.push(...taken.intervals);
+    };
+    await collect();
+    for (let i = 0; i < 24 && (await stack(page)).endsWith('GameLayer'); ++i) {
+      const aim = pagePoint(box, 600, 180 + 50 * (i % 7));
       await page.mouse.move(aim.x, aim.y);
       await page.mouse.down();
-      await waitSteps(page, 25 + (i % 3) * 10);
+      await waitSteps(page, 20 + (i % 3) * 15);
       await page.mouse.up();
-      await waitSteps(page, 70);
+      await waitSteps(page, 45);
+      if (i % 4 === 3) {
+        await collect();
+        // The dump itself takes a frame's time: its frame is left out of the timings.
+        const onScreen = (await dump(page)).nodes.filter(
+            (n) => n.class === 'EnemySprite' && n.visible && n.x > 0 && n.x < 960).length;
+        mostEnemies = Math.max(mostEnemies, onScreen);
+        if (onScreen >= 5 && !fs.existsSync(path.join(SCREENS, '09-busy-battle.png')))
+          await shot(page, '09-busy-battle.png');
+        await waitSteps(page, 2);
+        await page.evaluate(() => {
+          Module.vardelune.frameMs = [];
+          Module.vardelune.intervalMs = [];
+        });
+      }
     }
-    const ms = await page.evaluate(() => Module.vardelune.frameMs);
-    const enemies = (await dump(page)).nodes.filter((n) => n.class === 'EnemySprite').length;
-    timings.busyBattle = {...frameStats(ms), enemiesAtEnd: enemies};
-    await shot(page, '09-busy-battle.png');
-    assert.ok(ms.length > 100);
+    await collect();
+    if (!fs.existsSync(path.join(SCREENS, '09-busy-battle.png')))
+      await shot(page, '09-busy-battle.png');
+    timings.busyBattle = {stage: '15_9', mostEnemiesOnScreen: mostEnemies,
+                          work: frameStats(work), interval: frameStats(intervals)};
+    assert.ok(work.length > 300, `frames timed: ${work.length}`);
+    assert.ok(mostEnemies >= 3, `enemies on screen at most ${mostEnemies}`);
   });
 
   it('finds the player kept after a reload', async () => {
@@ -298,6 +328,47 @@ describe('the browser build', () => {
     assert.deepEqual(dialogs, ['Do you want to quit Vardelune?', 'Do you want to quit Vardelune?']);
     assert.equal(new URL(page.url()).pathname, '/', 'the page stays');
     assert.match(await stack(page), /Title_Image$/);
+  });
+
+  it('plays with a finger on a phone, and starts the sound with the first touch', async () => {
+    const phone = await browser.newContext({viewport: {width: 844, height: 390}, hasTouch: true,
+                                            isMobile: true});
+    let p = await phone.newPage();
+    p.on('dialog', (d) => d.dismiss());
+    await open(p);
+    await waitForStack(p, (s) => s.endsWith('UserSelect'), 'the name entry on the phone');
+    const box = await canvasBox(p);
+    assert.ok(Math.abs(box.width - 585) <= 1 && Math.abs(box.height - 390) <= 1,
+              `canvas ${box.width}x${box.height}`);
+    await p.keyboard.type('Lee');
+    await p.keyboard.press('Enter');
+    await waitForStack(p, (s) => s.endsWith('Title_Image'), 'the title on the phone');
+    assert.match(await storedFile(p, 'USER.plist'), /<string>Lee<\/string>/);
+    // A returning player in a new tab: the title's music waits for the tab's first touch.
+    await p.close();
+    p = await phone.newPage();
+    p.on('dialog', (d) => d.dismiss());
+    await open(p);
+    await waitForStack(p, (s) => s.endsWith('Title_Image'), 'the returning title on the phone');
+    await waitSteps(p, 150);
+    const audio = () => p.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext &&
+                                          Module.SDL2.audioContext.state) || 'none');
+    // Headless Chromium lets a page's sound start without a touch; a phone's browser holds it
+    // until the first one. Held here the same way, the first touch must start it.
+    const before = await audio();
+    await p.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.equal(await audio(), 'suspended');
+    const point = pagePoint(box, 480, 200);
+    await p.touchscreen.tap(point.x, point.y);
+    await waitForStack(p, (s) => !/Title_Image|UserSelect/.test(s.split(',').pop()),
+                       'the menu by touch');
+    await waitSteps(p, 30);
+    const after = await audio();
+    timings.sound = {beforeFirstTouch: before, afterFirstTouch: after};
+    assert.notEqual(before, 'none', 'the title plays its music');
+    assert.equal(after, 'running');
+    await shot(p, '11-phone-after-touch.png');
+    await phone.close();
   });
 
   it('sends HTTP through the page\'s fetch', async () => {

@@ -77,11 +77,19 @@ EM_JS(void, vd_publish_frame, (double workMs, int steps), {
     var page = Module.vardelune = Module.vardelune || {};
     if (!page.frameMs)
         page.frameMs = [];
+    if (!page.intervalMs)
+        page.intervalMs = [];
+    var now = performance.now();
+    if (page.lastFrameAt)
+        page.intervalMs.push(now - page.lastFrameAt);
+    page.lastFrameAt = now;
     page.frames = (page.frames || 0) + 1;
     page.steps = (page.steps || 0) + steps;
     page.frameMs.push(workMs);
     if (page.frameMs.length > 3600)
         page.frameMs.splice(0, page.frameMs.length - 3600);
+    if (page.intervalMs.length > 3600)
+        page.intervalMs.splice(0, page.intervalMs.length - 3600);
 });
 
 EM_JS(void, vd_publish_stack, (const char* stack), {

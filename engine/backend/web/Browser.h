@@ -33,8 +33,9 @@ void leavePage();
 std::unique_ptr<DialogBackend> makeBrowserDialogBackend();
 
 // For the page and its test: Module.vardelune.firstFrameMs (milliseconds since the page began
-// to load), .frames and .frameMs (the work of the last frames), .stack (the layer class of each
-// scene, bottom to top, joined by ','), .dump (the scene dump after .wantDump was set).
+// to load), .frames and .steps (counts), .frameMs (the game's work in each of the last frames:
+// input, steps, drawing) and .intervalMs (the time between them), .stack (the layer class of
+// each scene, bottom to top, joined by ','), .dump (the scene dump after .wantDump was set).
 void markFirstFrame();
 void publishFrame(double workMs, int steps);
 void publishStack(const std::string& stack);
