@@ -21,7 +21,6 @@
 #include "engine/backend/web/WebSaves.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -35,11 +34,15 @@ constexpr char kAssets[] = "/assets";
 constexpr char kSaveFolder[] = "/save/";
 
 // The page's query parameters and the desktop flags they stand for; the desktop's parser
-// checks their values.
+// checks their values. (The desktop's --seed and --date are left out: a link would fix a
+// player's luck or calendar.)
 constexpr std::pair<const char*, const char*> kQueryFlags[] = {
-    {"stage", "--stage"}, {"lang", "--lang"},           {"seed", "--seed"},
-    {"date", "--date"},   {"ranking", "--ranking-url"},
+    {"stage", "--stage"},
+    {"lang", "--lang"},
+    {"ranking", "--ranking-url"},
 };
+// The page's list of the other ranking services it allows (see engine::web::pageAllows).
+constexpr char kRankingMeta[] = "vardelune-ranking";
 
 // The settings of this visit: the page's query, read as flags. A bad value is named in the
 // console and left out; the rest still count.
@@ -62,7 +65,15 @@ CommandLine pageSettings() {
         args.push_back(*value);
     }
     CommandLine cl = parseCommandLine(args, locale.c_str());
-    // The ranking service is at the page's own address unless the query names another.
+    // The ranking service is at the page's own address unless the query names another that
+    // the page allows: a link must not send the player's name and scores elsewhere.
+    if (!cl.rankingUrl.empty() && !engine::web::pageAllows(cl.rankingUrl, kRankingMeta)) {
+        std::fprintf(stderr,
+                     "Vardelune: ?ranking= is left out: the page does not allow %s (list it in "
+                     "<meta name=\"%s\">)\n",
+                     cl.rankingUrl.c_str(), kRankingMeta);
+        cl.rankingUrl.clear();
+    }
     if (cl.rankingUrl.empty()) {
         const std::string origin = engine::web::pageOrigin();
         if (origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0)
@@ -108,9 +119,7 @@ void startGame() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(kAssets);
     files->setWritablePath(kSaveFolder);
-    engine::setFixedDate(cl.date);
-    engine::setRandomSource(cl.seed ? engine::makeSeededRandom(*cl.seed)
-                                    : engine::makePlatformRandom());
+    engine::setRandomSource(engine::makePlatformRandom());
     engine::HttpClient::getInstance()->setAsyncTransport(engine::web::makeFetchTransport());
 
     game() = std::make_unique<Game>(cl);

@@ -92,12 +92,39 @@ void add(std::string path, std::string body,
     cases().push_back(std::move(c));
 }
 
+// Where the page lets the game send: its own origin, loopback, the origins its meta lists.
+void checkAllowedAddresses(const std::string& origin) {
+    const struct {
+        std::string url;
+        bool allowed;
+    } cases[] = {
+        {origin + "/Vardelune_normal.php", true},
+        {"http://127.0.0.1:8080/Vardelune_normal.php", true},
+        {"http://localhost:9/", true},
+        {"https://ranking.example/Vardelune_hard.php", true},
+        {"https://scores.example:8443/", true},
+        {"https://scores.example/", false},  // another port: another origin
+        {"https://evil.example/Vardelune_normal.php", false},
+        {"http://ranking.example/", false},  // not the listed scheme
+        {"ftp://127.0.0.1/", false},
+        {"javascript:alert(1)", false},
+        {"not an address", false},
+    };
+    for (const auto& c : cases) {
+        if (engine::web::pageAllows(c.url, "vardelune-ranking") == c.allowed)
+            ++passed;
+        else
+            failures.push_back(c.url + (c.allowed ? " is refused" : " is allowed"));
+    }
+}
+
 }  // namespace
 
 int main() {
     engine::HttpClient* http = engine::HttpClient::getInstance();
     http->setAsyncTransport(engine::web::makeFetchTransport());
     const std::string origin = engine::web::pageOrigin();
+    checkAllowedAddresses(origin);
 
     add("/Vardelune_normal.php", "null", [](const engine::HttpResponse& r) {
         return expect(

@@ -27,6 +27,37 @@ EM_JS(int, vd_page_text, (int which, const char* name, char* out, int capacity),
     return length;
 });
 
+EM_JS(int, vd_page_allows, (const char* url, const char* metaName), {
+    var target;
+    try {
+        target = new URL(UTF8ToString(url));
+    } catch (e) {
+        return 0;
+    }
+    if (target.protocol !== "http:" && target.protocol !== "https:")
+        return 0;
+    if (target.origin === location.origin)
+        return 1;
+    var host = target.hostname;
+    var parts = host.split(".");
+    var loopback4 = parts.length === 4 && parts[0] === "127" && parts.every(function (p) {
+        return p !== "" && String(Number(p)) === p;
+    });
+    if (host === "localhost" || host === "[::1]" || loopback4)
+        return 1;
+    var meta = document.querySelector("meta[name=\"" + UTF8ToString(metaName) + "\"]");
+    var listed = meta ? meta.content.split(" ") : [];
+    for (var i = 0; i < listed.length; i++) {
+        try {
+            if (listed[i] && new URL(listed[i]).origin === target.origin)
+                return 1;
+        } catch (e) {
+            // not an address
+        }
+    }
+    return 0;
+});
+
 EM_JS(void, vd_trap_back, (), {
     var page = Module.vardelune = Module.vardelune || {};
     if (page.backTrapped)
@@ -147,6 +178,10 @@ std::string browserLanguage() {
 
 std::optional<std::string> queryParameter(const std::string& name) {
     return pageText(1, name);
+}
+
+bool pageAllows(const std::string& url, const std::string& metaName) {
+    return vd_page_allows(url.c_str(), metaName.c_str()) != 0;
 }
 
 void trapBackButton() {

@@ -21,6 +21,12 @@ std::string browserLanguage();
 // query does not name it.
 std::optional<std::string> queryParameter(const std::string& name);
 
+// Whether the page lets the game send to `url`: an http(s) address at the page's own origin,
+// on the machine itself (loopback, for development), or at an origin that the page lists in
+// <meta name="`metaName`" content="ORIGIN ORIGIN ...">. A link cannot send a player's data
+// anywhere else.
+bool pageAllows(const std::string& url, const std::string& metaName);
+
 // From now on the browser's back button stays on the page and counts as a press of the back
 // key: the page keeps one extra history entry and puts it back after each press.
 void trapBackButton();

@@ -27,9 +27,14 @@ EM_JS(void, vd_fetch_start, (int id, const char* url, const char* body, int body
         fetches[id] = {status: error ? 0 : status, bytes: bytes || new Uint8Array(0), error: error};
         _vardelune_fetch_done(id);
     };
-    fetch(address, {method: "POST", body: data, signal: controller.signal, redirect: "error",
-                    credentials: "omit", cache: "no-store"})
-        .then(function (response) {
+    var sent;
+    try {
+        sent = fetch(address, {method: "POST", body: data, signal: controller.signal,
+                               redirect: "error", credentials: "omit", cache: "no-store"});
+    } catch (e) {
+        sent = Promise.reject(e);
+    }
+    sent.then(function (response) {
             status = response.status;
             var chunks = [];
             var total = 0;
