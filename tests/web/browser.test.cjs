@@ -169,6 +169,28 @@ describe('the browser build', () => {
       await site.close();
   });
 
+  it('shows a loading bar while the assets arrive', async () => {
+    // A slow line: the 18 MB of assets take a few seconds.
+    const slow = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await slow.newPage();
+    const cdp = await slow.newCDPSession(p);
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024,
+                    uploadThroughput: 1024 * 1024});
+    await p.goto(site.url);
+    await p.waitForFunction(() => {
+      const w = parseFloat(document.getElementById('fill').style.width || '0');
+      return w > 15 && w < 85;
+    }, null, {timeout: WAIT, polling: 50});
+    await shot(p, '00-loading.png');
+    assert.ok(await p.evaluate(() => !document.getElementById('loading').classList.contains('done')));
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    await p.waitForFunction(() => document.getElementById('loading').classList.contains('done'),
+                            null, {timeout: WAIT});
+    await slow.close();
+  });
+
   it('shows the name entry of a new player, drawn at once', async () => {
     timings.firstFrameMs = Math.round(await open(page));
     await waitForStack(page, (s) => s.endsWith('UserSelect'), 'the name entry');
