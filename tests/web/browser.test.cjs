@@ -362,10 +362,51 @@ describe('the browser build', () => {
     const box = await canvasBox(p);
     assert.ok(Math.abs(box.width - 585) <= 1 && Math.abs(box.height - 390) <= 1,
               `canvas ${box.width}x${box.height}`);
-    await p.keyboard.type('Lee');
+    // A touch on the name field brings up the on-screen keyboard (the page's hidden text box
+    // takes the focus), whose words arrive as text input, not as keys.
+    const field = pagePoint(box, 477, 374);
+    await p.touchscreen.tap(field.x, field.y);
+    assert.equal(await p.evaluate(() => document.activeElement && document.activeElement.id),
+                 'vardelune-text');
+    await p.keyboard.insertText('Leox');
+    await waitSteps(p, 2);
+    // The on-screen keyboard's Backspace deletes from the box (no key reaches the page)...
+    await p.evaluate(() => {
+      const box = document.getElementById('vardelune-text');
+      box.value = '';
+      box.dispatchEvent(new InputEvent('input', {inputType: 'deleteContentBackward'}));
+    });
+    await waitSteps(p, 2);
+    // ... a real keyboard's goes to the game as a key.
+    await p.keyboard.press('Backspace');
+    await p.keyboard.insertText('e');
+    await waitSteps(p, 3);
+    // A Korean syllable is composed from its letters; it counts once it is complete.
+    const compose = (steps) => p.evaluate((parts) => {
+      const box = document.getElementById('vardelune-text');
+      box.dispatchEvent(new CompositionEvent('compositionstart'));
+      for (const part of parts) {
+        box.value = ' ' + part;
+        box.dispatchEvent(new InputEvent('input', {inputType: 'insertCompositionText'}));
+      }
+      box.dispatchEvent(new CompositionEvent('compositionend', {data: parts[parts.length - 1]}));
+    }, steps);
+    await compose(['\u3131', '\uae30', '\uae40']);  // the letters of one syllable, then it
+    await waitSteps(p, 3);
+    const shown = (await dump(p)).nodes.filter((n) => n.type === 'Label').map((n) => n.text);
+    assert.ok(shown.includes('Lee\uae40'), JSON.stringify(shown));
+    await p.evaluate(() => {
+      const box = document.getElementById('vardelune-text');
+      box.value = '';
+      box.dispatchEvent(new InputEvent('input', {inputType: 'deleteContentBackward'}));
+    });
+    await waitSteps(p, 3);
+    await shot(p, '11-phone-name-typed.png');
     await p.keyboard.press('Enter');
     await waitForStack(p, (s) => s.endsWith('Title_Image'), 'the title on the phone');
     assert.match(await storedFile(p, 'USER.plist'), /<string>Lee<\/string>/);
+    assert.notEqual(await p.evaluate(() => document.activeElement && document.activeElement.id),
+                    'vardelune-text', 'the keyboard goes away with the field');
     // A returning player in a new tab: the title's music waits for the tab's first touch.
     await p.close();
     p = await phone.newPage();
@@ -389,7 +430,7 @@ describe('the browser build', () => {
     timings.sound = {beforeFirstTouch: before, afterFirstTouch: after};
     assert.notEqual(before, 'none', 'the title plays its music');
     assert.equal(after, 'running');
-    await shot(p, '11-phone-after-touch.png');
+    await shot(p, '12-phone-after-touch.png');
     await phone.close();
   });
 

@@ -73,6 +73,67 @@ EM_JS(void, vd_trap_back, (), {
     });
 });
 
+EM_JS(void, vd_set_text_wanted, (int wanted), {
+    var page = Module.vardelune = Module.vardelune || {};
+    var keyboard = page.keyboard;
+    if (!keyboard) {
+        // One character always stays in the box, so that Backspace has something to take.
+        var keep = " ";
+        var box = document.createElement("input");
+        box.id = "vardelune-text";
+        box.type = "text";
+        box.autocomplete = "off";
+        box.setAttribute("autocapitalize", "off");
+        box.setAttribute("autocorrect", "off");
+        box.spellcheck = false;
+        box.setAttribute("aria-hidden", "true");
+        box.style.cssText = "position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;" +
+                            "border:0;padding:0;font-size:16px;pointer-events:none";
+        box.value = keep;
+        document.body.appendChild(box);
+        keyboard = page.keyboard = {box: box, keep: keep, text: "", deletions: 0,
+                                    composing: false, wanted: false};
+        var take = function () {
+            var value = box.value;
+            if (value.indexOf(keep) === 0)
+                keyboard.text += value.slice(keep.length);
+            else
+                keyboard.deletions += 1;
+            box.value = keep;
+        };
+        box.addEventListener("compositionstart", function () { keyboard.composing = true; });
+        box.addEventListener("compositionend", function () {
+            keyboard.composing = false;
+            take();
+        });
+        box.addEventListener("input", function () {
+            if (!keyboard.composing)
+                take();
+        });
+        Module.canvas.addEventListener("touchend", function () {
+            if (keyboard.wanted && document.activeElement !== box)
+                box.focus({preventScroll: true});
+        });
+    }
+    keyboard.wanted = !!wanted;
+    if (!wanted && document.activeElement === keyboard.box)
+        keyboard.box.blur();
+});
+
+EM_JS(int, vd_soft_text, (char* out, int capacity, int* deletions), {
+    var keyboard = Module.vardelune && Module.vardelune.keyboard;
+    if (!keyboard)
+        return 0;
+    HEAP32[deletions >> 2] = keyboard.deletions;
+    var length = lengthBytesUTF8(keyboard.text);
+    if (length < capacity) {
+        stringToUTF8(keyboard.text, out, capacity);
+        keyboard.text = "";
+        keyboard.deletions = 0;
+    }
+    return length;
+});
+
 EM_JS(int, vd_take_back_presses, (), {
     var page = Module.vardelune;
     if (!page || !page.backPresses)
@@ -190,6 +251,23 @@ void trapBackButton() {
 
 int takeBackPresses() {
     return vd_take_back_presses();
+}
+
+void setTextWanted(bool wanted) {
+    vd_set_text_wanted(wanted ? 1 : 0);
+}
+
+std::string takeSoftText(int& deletions) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        int taken = 0;
+        const int length = vd_soft_text(buffer.data(), int(buffer.size()), &taken);
+        if (size_t(length) < buffer.size()) {
+            deletions = taken;
+            return std::string(buffer.data(), size_t(length));
+        }
+        buffer.resize(size_t(length) + 1);
+    }
 }
 
 void leavePage() {

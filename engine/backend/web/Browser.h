@@ -35,6 +35,16 @@ int takeBackPresses();
 // Leaves the page for the one before it (the player said yes to quitting).
 void leavePage();
 
+// The phone's on-screen keyboard. While the game has a focused text field, a touch on the
+// canvas focuses a hidden text box of the page: a browser brings its keyboard up only for a
+// box focused inside a touch. What is typed there comes back through takeSoftText (a word
+// being composed, as Korean syllables are, once it is complete); a real keyboard keeps going
+// through SDL, which keeps its keys out of the box.
+void setTextWanted(bool wanted);
+// The text typed on the on-screen keyboard since the last call; `deletions` receives how many
+// characters its Backspace took back.
+std::string takeSoftText(int& deletions);
+
 // alert() and confirm().
 std::unique_ptr<DialogBackend> makeBrowserDialogBackend();
 

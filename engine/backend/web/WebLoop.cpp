@@ -242,7 +242,20 @@ void WebLoop::syncTextInput() {
             SDL_StartTextInput();
         else
             SDL_StopTextInput();
+        setTextWanted(wanted);
     }
+}
+
+void WebLoop::takeOnScreenKeyboard() {
+    int deletions = 0;
+    const std::string typed = takeSoftText(deletions);
+    TextField* field = TextField::focused();
+    if (!field)
+        return;
+    for (; deletions > 0; --deletions)
+        field->deleteBackward();
+    if (!typed.empty())
+        field->insertText(typed);
 }
 
 void WebLoop::drawAndPresent() {
@@ -288,6 +301,7 @@ void WebLoop::frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handleEvent(e);
+    takeOnScreenKeyboard();
     for (int n = takeBackPresses(); n > 0; --n)
         pressBack();
     if (director->hasEnded() || background_)

@@ -7,9 +7,9 @@
 // Input: the mouse's left button and the first finger on the screen are touch 0 (the page
 // keeps the canvas at 3:2, so canvas points map straight onto the design canvas); Escape and
 // the browser's back button are the back key; typed text, Backspace and Return go to the
-// focused text field. The tab going hidden is "entered background" at once (its frames stop
-// until it is shown again), shown again "will enter foreground". The page's sound starts with
-// the first touch or key, as browsers require.
+// focused text field, from a real keyboard or a phone's on-screen one. The tab going hidden is
+// "entered background" at once (its frames stop until it is shown again), shown again "will enter
+// foreground". The page's sound starts with the first touch or key, as browsers require.
 //
 // Drawing: the first frame is drawn at once, then every frame.
 
@@ -56,6 +56,7 @@ private:
     void touchEnded(float x, float y);
     void pressBack();
     void syncTextInput();
+    void takeOnScreenKeyboard();
     void drawAndPresent();
     void publish(double workMs, int steps);
 
