@@ -2,7 +2,7 @@
 #   index.html          the page (src/main_web.html)
 #   vardelune.js/.wasm  the game
 #   vardelune.data      the assets, packed; vardelune.data.js loads them
-# and, for the tests, checks/number_text_check.js (run by node).
+# and, for the tests, checks/platform_check.js (run by node) and checks/http_check.html.
 
 set(VARDELUNE_WEB_ASSETS "" CACHE PATH
     "The assets folder of a desktop build (scripts/web passes the one it built)")
@@ -49,15 +49,18 @@ add_custom_target(web_assets ALL
 
 configure_file(${CMAKE_SOURCE_DIR}/src/main_web.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 
-# The number texts of the engine in the browser's C++ library, against the table the desktop
-# tests hold the desktop's library to.
-add_executable(number_text_check ${CMAKE_SOURCE_DIR}/tests/web/number_text_check.cpp
-                                 ${CMAKE_SOURCE_DIR}/engine/platform/NumberText.cpp)
-target_include_directories(number_text_check PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-set_target_properties(number_text_check PROPERTIES SUFFIX ".js"
+# The engine's number texts and random numbers in the browser's C++ library (run by node),
+# against the table the desktop tests hold the desktop's library to.
+add_executable(platform_check ${CMAKE_SOURCE_DIR}/tests/web/platform_check.cpp
+                              ${CMAKE_SOURCE_DIR}/engine/platform/NumberText.cpp
+                              ${CMAKE_SOURCE_DIR}/engine/platform/Random.cpp)
+target_include_directories(platform_check PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(platform_check PRIVATE
+                           VARDELUNE_HAVE_ARC4RANDOM=$<BOOL:${VARDELUNE_HAVE_ARC4RANDOM}>)
+set_target_properties(platform_check PROPERTIES SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
-target_link_options(number_text_check PRIVATE -sENVIRONMENT=node)
-vardelune_warnings(number_text_check)
+target_link_options(platform_check PRIVATE -sENVIRONMENT=node)
+vardelune_warnings(platform_check)
 
 # The HTTP client through the page's fetch (checks/http_check.html, opened by the browser test).
 add_executable(http_check ${CMAKE_SOURCE_DIR}/tests/web/http_check.cpp)

@@ -1,7 +1,7 @@
 #pragma once
 // The number texts every platform must write and read alike: the desktop tests hold both the
 // desktop's C++ library and the portable versions to this table, and the browser build's
-// check (tests/web/number_text_check.cpp, run by node) holds the browser's to it.
+// check (tests/web/platform_check.cpp, run by node) holds the browser's to it.
 
 #include <charconv>
 #include <cstddef>

@@ -1,13 +1,16 @@
-// The engine's number texts in the browser's C++ library, against the table the desktop tests
-// hold the desktop's library to (tests/engine/NumberTextTable.h). Run by node; prints each
-// difference and "N passed, N failed".
+// The engine's platform seams in the browser's C++ library, run by node: the number texts
+// against the table the desktop tests hold the desktop's library to
+// (tests/engine/NumberTextTable.h), and the random numbers that stand in for arc4random.
+// Prints each fault and "N passed, N failed".
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "engine/NumberTextTable.h"
 #include "engine/platform/NumberText.h"
+#include "engine/platform/Random.h"
 
 namespace {
 
@@ -69,6 +72,22 @@ int main() {
         std::snprintf(got, sizeof got, "%zu characters, error %d, %.17g", used, int(r.ec), value);
         check(ok, std::string("parse \"") + c.text + "\"", got);
     }
-    std::printf("number texts: %d passed, %d failed\n", passed, failed);
+    // The platform's random numbers: unseeded, spread over all 32 bits, low ones included
+    // (the game reduces them with a modulo), and different from one run to the next.
+    auto source = engine::makePlatformRandom();
+    std::set<uint32_t> values, low;
+    uint32_t high = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t v = source->next();
+        values.insert(v);
+        low.insert(v % 7);
+        high |= v;
+    }
+    char got[64];
+    std::snprintf(got, sizeof got, "%zu distinct, %zu residues, bits %08x", values.size(),
+                  low.size(), high);
+    check(values.size() > 990 && low.size() == 7 && high == 0xffffffffu,
+          "1000 platform random numbers", got);
+    std::printf("platform check: %d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
