@@ -1,7 +1,6 @@
 #include "engine/driver/Script.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "engine/driver/Driver.h"
 #include "engine/event/Touch.h"
+#include "engine/platform/NumberText.h"
 
 namespace engine {
 
@@ -62,7 +62,7 @@ std::vector<std::string> words(const std::string& s) {
 bool parseNumber(const std::string& text, double& out) {
     const char* b = text.data();
     const char* e = b + text.size();
-    auto [p, ec] = std::from_chars(b, e, out);
+    auto [p, ec] = fromChars(b, e, out);
     return ec == std::errc() && p == e && std::isfinite(out);
 }
 

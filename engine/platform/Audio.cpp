@@ -1,12 +1,12 @@
 #include "engine/platform/Audio.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/NumberText.h"
 #include "engine/platform/PlatformLog.h"
 
 namespace engine {
@@ -36,8 +36,7 @@ private:
 // to_chars into the caller's buffer, the same text without printf's cost or a string.
 struct VolumeText {
     explicit VolumeText(float v) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
-                                     std::chars_format::general, 6);
+        const auto r = toCharsGeneral(buf, buf + sizeof buf, static_cast<double>(v), 6);
         length = size_t(r.ptr - buf);
     }
     std::string_view view() const { return {buf, length}; }

@@ -70,11 +70,19 @@ void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
     transport_ = std::move(transport);  // none: libcurl again, made at the next post
 }
 
+void HttpClient::setAsyncTransport(std::unique_ptr<HttpAsyncTransport> transport) {
+    asyncTransport_ = std::move(transport);
+}
+
 HttpRequestHandle HttpClient::post(HttpRequest request, HttpCallback onAnswer) {
     auto job = std::make_shared<HttpJob>();
     PlatformLog::record("http", request.url, {"send", request.tag, request.body});
     job->request = std::move(request);
     job->callback = std::move(onAnswer);
+    if (asyncTransport_) {
+        startAsync(job);
+        return HttpRequestHandle(job);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Made on first use, so a program that never posts never starts libcurl.
@@ -86,6 +94,30 @@ HttpRequestHandle HttpClient::post(HttpRequest request, HttpCallback onAnswer) {
     }
     wake_.notify_one();
     return HttpRequestHandle(job);
+}
+
+void HttpClient::startAsync(const std::shared_ptr<HttpJob>& job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        started_.push_back(job);
+    }
+    // The transport is held by the answer's way back too, so replacing it cannot leave a
+    // request without its transport.
+    std::shared_ptr<HttpAsyncTransport> transport = asyncTransport_;
+    transport->start(job->request, job->cancelled, [this, job, transport](HttpResponse response) {
+        response.tag = job->request.tag;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = started_.begin(); it != started_.end(); ++it)
+            if (*it == job) {
+                started_.erase(it);
+                break;
+            }
+        job->response = std::move(response);
+        if (!job->cancelled.load()) {
+            finished_.push_back(job);
+            hasFinished_.store(true);
+        }
+    });
 }
 
 void HttpClient::workerLoop() {
@@ -162,6 +194,8 @@ size_t HttpClient::pendingCount() const {
             ++n;
     };
     for (const auto& job : queue_)
+        count(job);
+    for (const auto& job : started_)
         count(job);
     count(running_);
     for (const auto& job : finished_)

@@ -57,6 +57,10 @@ public:
 
     // libcurl until told otherwise. Waits for a request already on its way to end.
     void setTransport(std::unique_ptr<HttpTransport> transport);
+    // From now on requests go through `transport` on the main thread, without the worker (the
+    // browser build); nullptr goes back to the worker's transport. Requests already sent keep
+    // the way they were sent.
+    void setAsyncTransport(std::unique_ptr<HttpAsyncTransport> transport);
 
     // Main thread. The callback runs on the main thread at a frame boundary.
     [[nodiscard]] HttpRequestHandle post(HttpRequest request, HttpCallback onAnswer);
@@ -65,7 +69,9 @@ public:
     // sent. The director calls it at the start of each step.
     void deliverAnswers();
     // Blocks until no request is waiting or on its way: each has its answer or has timed out
-    // (or was cancelled). The answers are not handed over; deliverAnswers() does that.
+    // (or was cancelled). The answers are not handed over; deliverAnswers() does that. An
+    // asynchronous transport's answers cannot come while the main thread waits: those are not
+    // waited for.
     void waitUntilIdle();
     // Requests sent whose answers have not been handed over yet (cancelled ones excluded).
     size_t pendingCount() const;
@@ -73,6 +79,7 @@ public:
 private:
     HttpClient();
     void workerLoop();
+    void startAsync(const std::shared_ptr<detail::HttpJob>& job);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the worker: a request is queued or the client stops
@@ -81,6 +88,8 @@ private:
     std::deque<std::shared_ptr<detail::HttpJob>> finished_;
     std::shared_ptr<detail::HttpJob> running_;
     std::shared_ptr<HttpTransport> transport_;
+    std::shared_ptr<HttpAsyncTransport> asyncTransport_;    // main thread only
+    std::deque<std::shared_ptr<detail::HttpJob>> started_;  // sent through it, not yet answered
     std::thread worker_;
     bool stop_ = false;
     std::atomic<bool> hasFinished_{false};  // lets deliverAnswers skip the lock on idle frames

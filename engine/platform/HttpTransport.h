@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,17 @@ public:
     // Called on the client's worker thread, one request at a time. Returns within the
     // request's total time-out, and soon after `cancelled` turns true.
     virtual HttpResponse post(const HttpRequest& request, const std::atomic<bool>& cancelled) = 0;
+};
+
+// A transport that cannot block: the browser's fetch, in a page without threads. start() is
+// called on the main thread; it sends the request and calls `done` exactly once, later, on the
+// main thread between frames, with the answer (or the failure). `cancelled` stays valid until
+// then; a transport that cannot stop a request early lets it run to its time-out.
+class HttpAsyncTransport {
+public:
+    virtual ~HttpAsyncTransport() = default;
+    virtual void start(const HttpRequest& request, const std::atomic<bool>& cancelled,
+                       std::function<void(HttpResponse)> done) = 0;
 };
 
 // libcurl. The first one made initialises libcurl for the whole process.

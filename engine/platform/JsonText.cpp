@@ -1,9 +1,9 @@
 #include "engine/platform/JsonText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/NumberText.h"
 #include "engine/platform/Utf8.h"
 
 namespace engine {
@@ -68,7 +68,7 @@ std::string jsonNumber(float v) {
     if (v == 0.f)
         return "0";  // also folds -0
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = toChars(buf, buf + sizeof buf, v);
     if (ec != std::errc())
         return "0";
     return std::string(buf, end);

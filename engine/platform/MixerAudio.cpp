@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -19,6 +21,9 @@ namespace {
 // card) before SDL can tell us the device is missing. Its error handler is set to one that
 // says nothing; our own line says what matters. SDL loads the same library, so this reaches
 // the copy SDL uses.
+#ifdef __EMSCRIPTEN__
+void silenceAlsa() {}  // the browser's sound has no ALSA (and a page loads no libraries)
+#else
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsa() {
@@ -31,6 +36,7 @@ void silenceAlsa() {
         set(quietAlsaErrors);
     // The library stays loaded for SDL; the handle is not closed.
 }
+#endif
 
 class MixerAudioBackend final : public AudioBackend {
 public:

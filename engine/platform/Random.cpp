@@ -1,15 +1,59 @@
 #include "engine/platform/Random.h"
 
 #include <cstdlib>
+#include <ctime>
+
+#if !VARDELUNE_HAVE_ARC4RANDOM
+#include <unistd.h>  // getentropy
+#endif
 
 namespace engine {
 
 namespace {
 
+#if VARDELUNE_HAVE_ARC4RANDOM
+
 class PlatformRandom final : public RandomSource {
 public:
     uint32_t next() override { return ::arc4random(); }
 };
+
+#else
+
+// Where the C library has no arc4random (the browser's), the system's entropy in batches: in
+// the browser getentropy() is the page's crypto.getRandomValues().
+class PlatformRandom final : public RandomSource {
+public:
+    uint32_t next() override {
+        if (used_ == kBatch)
+            refill();
+        return batch_[used_++];
+    }
+
+private:
+    static constexpr size_t kBatch = 64;  // 256 bytes, the most one getentropy() call gives
+
+    void refill() {
+        used_ = 0;
+        if (::getentropy(batch_, sizeof batch_) == 0)
+            return;
+        // No entropy at all: unpredictable enough for a game, and never a crash.
+        uint64_t z = uint64_t(std::time(nullptr)) ^ (uint64_t(uintptr_t(this)) << 17) ^ fallback_;
+        for (uint32_t& v : batch_) {
+            z += 0x9E3779B97F4A7C15ull;
+            uint64_t m = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            m = (m ^ (m >> 27)) * 0x94D049BB133111EBull;
+            v = static_cast<uint32_t>((m ^ (m >> 31)) >> 32);
+        }
+        fallback_ = z;
+    }
+
+    uint32_t batch_[kBatch] = {};
+    size_t used_ = kBatch;
+    uint64_t fallback_ = 0;
+};
+
+#endif
 
 // splitmix64: tiny, fast and well mixed; a seed always reproduces the same sequence.
 class SeededRandom final : public RandomSource {

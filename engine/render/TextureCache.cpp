@@ -124,6 +124,11 @@ TextureCache::TextureCache() : prefetch_(std::make_unique<Prefetch>()) {}
 TextureCache::~TextureCache() = default;
 
 void TextureCache::prefetch(const std::vector<std::string>& files) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: each picture is decoded when first shown.
+    (void)files;
+    return;
+#endif
     initImageOnce();
     Prefetch& p = *prefetch_;
     FileUtils* fileUtils = FileUtils::getInstance();

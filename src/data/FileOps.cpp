@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/platform/SaveHook.h"
+
 int FileOps::openTemp(std::string& pathTemplate) {
     return ::mkstemp(pathTemplate.data());
 }
@@ -188,10 +190,15 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     if (ops.rename(temp, path) != 0) {
         const int saved = errno;
         ops.unlink(temp);
+        engine::afterSave();
         errno = saved;
         return false;
     }
-    return flushFolderOf(path);
+    const bool flushed = flushFolderOf(path);
+    const int saved = errno;
+    engine::afterSave();
+    errno = saved;
+    return flushed;
 }
 
 ReadResult readRegularFile(const std::string& path, std::size_t cap, std::string& bytes,

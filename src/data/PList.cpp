@@ -12,6 +12,7 @@
 #include "data/PListCodec.h"
 #include "data/SaveGroup.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveHook.h"
 
 namespace {
 
@@ -136,7 +137,11 @@ int FileRemove(const std::string& name) {
         errno = EBUSY;
         return -1;
     }
-    return std::remove(writablePath(name).c_str());
+    const int result = std::remove(writablePath(name).c_str());
+    const int saved = errno;
+    engine::afterSave();
+    errno = saved;
+    return result;
 }
 
 void CleanStaleSaveFiles() {

@@ -3,12 +3,12 @@
 #include <plist/plist.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/platform/NumberText.h"
 #include "engine/platform/Utf8.h"
 
 namespace {
@@ -55,7 +55,7 @@ bool readItems(plist_t array, int depth, std::vector<PValue>& out) {
                 double value = 0;
                 plist_get_real_val(item, &value);
                 char buffer[64];
-                const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+                const auto result = engine::toChars(buffer, buffer + sizeof buffer, value);
                 out.emplace_back(std::string(buffer, result.ptr));
                 break;
             }

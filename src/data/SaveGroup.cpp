@@ -12,6 +12,7 @@
 #include "data/PListCodec.h"
 #include "data/SaveRecord.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveHook.h"
 
 // The intent file is text, one line per file of the group after a first line naming the format,
 // and a last line sealing everything before it:
@@ -238,6 +239,18 @@ std::string targetList(const std::vector<Entry>& entries) {
         names += (names.empty() ? "" : ", ") + e.target;
     return names;
 }
+
+// Runs the platform's after-save hook when a group's commit returns, keeping errno.
+struct AfterSaveOnExit {
+    AfterSaveOnExit() = default;
+    AfterSaveOnExit(const AfterSaveOnExit&) = delete;
+    AfterSaveOnExit& operator=(const AfterSaveOnExit&) = delete;
+    ~AfterSaveOnExit() {
+        const int saved = errno;
+        engine::afterSave();
+        errno = saved;
+    }
+};
 
 struct FolderState {
     std::string dir;
@@ -494,6 +507,8 @@ bool SaveGroup::commit() {
         return true;
     FileOps& ops = fileOps();
     const std::string intentPath = dir + kSaveGroupIntent;
+    // From here on the folder may change; whatever the way out, it is whole again by then.
+    const AfterSaveOnExit afterSave;
     // Removes what this group put into the folder before its renames; keeps errno.
     const auto takeBack = [&]() {
         const int saved = errno;
@@ -608,6 +623,11 @@ bool SaveGroup::commit() {
 GroupRecovery recoverSaveGroup() {
     const std::string dir = writableDir();
     const GroupRecovery result = recoverIn(dir);
+    if (result == GroupRecovery::Completed || result == GroupRecovery::Discarded) {
+        const int saved = errno;
+        engine::afterSave();
+        errno = saved;
+    }
     FolderState& state = folder();
     state.dir = dir;
     state.looked = true;

@@ -1,0 +1,75 @@
+#pragma once
+// The frame loop in a browser. The browser calls frame() once per animation frame (main()
+// has returned by then; nothing may block); logic still advances in fixed steps of the
+// director's animation interval (1/60 s), at most kMaxCatchUpSteps per frame, so a battle
+// runs as it does on the desktop and in the tests.
+//
+// Input: the mouse's left button and the first finger on the screen are touch 0 (the page
+// keeps the canvas at 3:2, so canvas points map straight onto the design canvas); Escape and
+// the browser's back button are the back key; typed text, Backspace and Return go to the
+// focused text field, from a real keyboard or a phone's on-screen one. The tab going hidden is
+// "entered background" at once (its frames stop until it is shown again), shown again "will enter
+// foreground". The page's sound starts with the first touch or key, as browsers require.
+//
+// Drawing: the first frame is drawn at once, then every frame.
+
+#include <functional>
+#include <string>
+
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class Window;
+
+namespace web {
+
+// Calls `frame` once per animation frame of the page from now on; returns at once.
+void runEveryFrame(std::function<void()> frame);
+
+class WebLoop {
+public:
+    static constexpr int kMaxCatchUpSteps = 5;
+
+    WebLoop(Window& window, Application& app);
+    ~WebLoop();
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    // Attaches the window as the drawing view and calls the launch hook.
+    bool launch();
+    // One animation frame: input, the steps that are due, drawing. The first one only steps
+    // the first scene in and draws it.
+    void frame();
+
+    void handleEvent(const SDL_Event& event);
+    void setHidden(bool hidden);
+    bool inBackground() const { return background_; }
+
+private:
+    void firstFrame();
+    void enterBackground();
+    void enterForeground();
+    void touchBegan(float x, float y);
+    void touchMoved(float x, float y);
+    void touchEnded(float x, float y);
+    void pressBack();
+    void syncTextInput();
+    void takeOnScreenKeyboard();
+    void drawAndPresent();
+    void publish(double workMs, int steps);
+
+    Window& window_;
+    Application& app_;
+    bool background_ = false;
+    bool touching_ = false;
+    long long finger_ = -1;  // the finger that is touch 0, or -1 for the mouse
+    double last_ = 0;        // ms
+    double pending_ = 0;     // logic time not yet stepped, in seconds
+    bool started_ = false;
+    std::string stack_;
+};
+
+}  // namespace web
+}  // namespace engine
