@@ -16,7 +16,10 @@ enum class GuideMode { FromMenu, FirstRun };
 
 namespace nav {
 
+// The first scene of a run: the splash, which opens the title screen.
 engine::Scene* title();
+// The title screen itself, as the options reset opens it.
+engine::Scene* titleScreen();
 engine::Scene* mainMenu();
 engine::Scene* campaignMap();
 engine::Scene* guide(GuideMode mode);

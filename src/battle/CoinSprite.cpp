@@ -6,8 +6,14 @@
 #include "battle/SpriteCreate.h"
 #include "data/PList.h"
 #include "data/UserFile.h"
+#include "engine/render/LabelFit.h"
 
 namespace {
+// The amount's place on the picture: from x 190 to the right edge, at scale 1.2 when it fits.
+constexpr float kLabelX = 190.f;
+constexpr float kLabelMargin = 6.f;
+constexpr float kLabelScale = 1.2f;
+
 // The saved text of a USER.plist field; a field the file lacks shows its value.
 std::string fieldText(const UserFile& user, size_t index, int value) {
     return user.hasField(index) ? user.values()[index].asString() : format_string("%d", value);
@@ -25,9 +31,20 @@ void CoinSprite::coinCount(bool coins) {
     const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
     if (label)
         label->removeFromParent();
-    label = UiLabel(fieldText(user, index, amount), "ComboFont.fnt", 0.f, {0.f, 0.f}, {190.f, -8.f},
-                    1, this, 1, true);
-    label->setScale(1.2f);
+    label = UiLabel("", "ComboFont.fnt", 0.f, {0.f, 0.f}, {kLabelX, -8.f}, 1, this, 1, true);
+    showAmount(fieldText(user, index, amount));
+}
+
+void CoinSprite::showAmount(const std::string& text) {
+    // A long balance (a cannon costs 30000) shrinks to stay on the counter's picture.
+    const engine::Size room{getContentSize().width - kLabelX - kLabelMargin,
+                            getContentSize().height + 16.f};
+    if (room.width <= 0.f) {  // no picture to fit in (it could not be loaded)
+        label->setString(text);
+        label->setScale(kLabelScale);
+        return;
+    }
+    engine::setFittedString(label, text, room, {kLabelScale, 0.5f});
 }
 
 void CoinSprite::reCount() {
@@ -35,7 +52,7 @@ void CoinSprite::reCount() {
     amount = showsCoins ? user.coins() : user.gems();
     const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
     if (label)
-        label->setString(fieldText(user, index, amount));
+        showAmount(fieldText(user, index, amount));
 }
 
 void CoinSprite::dataFileUpdate(int map, int level) {

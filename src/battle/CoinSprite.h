@@ -30,6 +30,8 @@ public:
     bool showsCoinsNow() const { return showsCoins; }
 
 private:
+    void showAmount(const std::string& text);
+
     engine::Label* label = nullptr;  // child
     int amount = 0;
     bool showsCoins = true;

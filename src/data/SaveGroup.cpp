@@ -22,6 +22,9 @@
 //     ...
 //     end TAB <fingerprint of every byte before this line>
 //
+// A file the group deletes has "-" for its temporary, its reserved second name, 1, 0 and the
+// fingerprint of nothing.
+//
 // Names are bare file names of the save folder; a fingerprint is the 64-bit FNV-1a hash as 16
 // lower-case hex digits. An intent that breaks any of this is damaged.
 
@@ -112,8 +115,19 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The six characters mkstemp() put into the reserved second name of `target`, or empty.
+std::string keptSuffixOf(const std::string& kept, const std::string& target) {
+    const std::string pattern = keptOldName(target, std::string(kSuffixLength, 'X'));
+    const std::string head = pattern.substr(0, pattern.size() - kSuffixLength);
+    if (kept.size() != pattern.size() || kept.compare(0, head.size(), head) != 0)
+        return {};
+    const std::string suffix = kept.substr(head.size());
+    return isSuffix(suffix) ? suffix : std::string();
+}
+
 // One file of a group, as the intent records it (bare names).
 struct Entry {
+    bool removal = false;  // deleted by the group: no temporary, the old file goes to `kept`
     std::string temp;
     std::string kept;  // empty: the old file has no second name
     std::string target;
@@ -125,9 +139,9 @@ struct Entry {
 std::string intentText(const std::vector<Entry>& entries) {
     std::string text = std::string(kIntentMagic) + "\n";
     for (const Entry& e : entries)
-        text += e.temp + '\t' + (e.kept.empty() ? "-" : e.kept) + '\t' + e.target + '\t' +
-                (e.existed ? "1" : "0") + '\t' + std::to_string(e.size) + '\t' + hex(e.print) +
-                '\n';
+        text += (e.removal ? "-" : e.temp) + '\t' + (e.kept.empty() ? "-" : e.kept) + '\t' +
+                e.target + '\t' + (e.existed ? "1" : "0") + '\t' + std::to_string(e.size) + '\t' +
+                hex(e.print) + '\n';
     return text + kIntentEnd + hex(fingerprint(text)) + "\n";
 }
 
@@ -140,6 +154,15 @@ std::vector<std::string> splitOn(std::string_view text, char delimiter) {
             return parts;
         text.remove_prefix(end + 1);
     }
+}
+
+// Whether the temporary and the second name of an intent line `f` are those of `target`: a
+// deleted file has no temporary ("-") and always a reserved second name.
+bool namesItsOwnFiles(const std::vector<std::string>& f, const std::string& target) {
+    if (f[0] == "-")
+        return f[3] == "1" && !keptSuffixOf(f[1], target).empty();
+    const std::string suffix = suffixOf(f[0], target);
+    return !suffix.empty() && (f[1] == "-" || f[1] == keptOldName(target, suffix));
 }
 
 // The entries of a whole, sealed intent naming only save files of this folder; false with
@@ -179,8 +202,8 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
             return false;
         }
         e.target = f[2];
-        const std::string suffix = suffixOf(f[0], e.target);
-        if (suffix.empty() || (f[1] != "-" && f[1] != keptOldName(e.target, suffix))) {
+        e.removal = f[0] == "-";
+        if (!namesItsOwnFiles(f, e.target)) {
             why = "line " + std::to_string(i + 1) + " names a file that is not its own";
             return false;
         }
@@ -189,7 +212,7 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
                 why = e.target + " is named twice";
                 return false;
             }
-        e.temp = f[0];
+        e.temp = e.removal ? std::string() : f[0];
         e.kept = f[1] == "-" ? std::string() : f[1];
         e.existed = f[3] == "1";
         entries.push_back(std::move(e));
@@ -244,29 +267,57 @@ GroupRecovery stuck(const std::string& what) {
     return GroupRecovery::Stuck;
 }
 
+// The rename that applies one file of a group: its new contents over the target, or a deleted
+// file to its second name.
+int applyRename(const std::string& dir, const Entry& e) {
+    return e.removal ? fileOps().rename(dir + e.target, dir + e.kept)
+                     : fileOps().rename(dir + e.temp, dir + e.target);
+}
+
+// Undoes what the renames of a dropped group did to one file; false (with `what` set) when the
+// folder refuses.
+bool undoRename(const std::string& dir, const Entry& e, std::string& what) {
+    FileOps& ops = fileOps();
+    const std::string target = dir + e.target;
+    if (e.removal) {
+        // Deleted already: the old file waits under its second name.
+        if (!isAbsent(target) || isAbsent(dir + e.kept) || ops.rename(dir + e.kept, target) == 0)
+            return true;
+        what = "cannot put back the old " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!isAbsent(dir + e.temp) || !holdsNew(target, e, true))
+        return true;  // not renamed yet, or not ours
+    if (!e.kept.empty() && !isAbsent(dir + e.kept)) {
+        if (ops.rename(dir + e.kept, target) == 0)
+            return true;
+        what = "cannot put back the old " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!e.existed) {
+        if (ops.unlink(target) == 0)
+            return true;
+        what = "cannot take back the new " + e.target + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(stderr, "Vardelune: the old %s cannot be put back; the new one stays\n",
+                 e.target.c_str());
+    return true;
+}
+
 // The intent is gone: a group that cannot be completed leaves the old files.
 GroupRecovery discard(const std::string& dir, const std::vector<Entry>& entries,
                       const std::string& why) {
     FileOps& ops = fileOps();
     // Renames already made are undone from the old files' second names, the last first.
     for (std::size_t i = entries.size(); i-- > 0;) {
-        const Entry& e = entries[i];
-        const std::string target = dir + e.target;
-        if (!isAbsent(dir + e.temp) || !holdsNew(target, e, true))
-            continue;  // not renamed yet, or not ours
-        if (!e.kept.empty() && !isAbsent(dir + e.kept)) {
-            if (ops.rename(dir + e.kept, target) != 0)
-                return stuck("cannot put back the old " + e.target + ": " + std::strerror(errno));
-        } else if (!e.existed) {
-            if (ops.unlink(target) != 0)
-                return stuck("cannot take back the new " + e.target + ": " + std::strerror(errno));
-        } else {
-            std::fprintf(stderr, "Vardelune: the old %s cannot be put back; the new one stays\n",
-                         e.target.c_str());
-        }
+        std::string what;
+        if (!undoRename(dir, entries[i], what))
+            return stuck(what);
     }
     for (const Entry& e : entries) {
-        ops.unlink(dir + e.temp);
+        if (!e.temp.empty())
+            ops.unlink(dir + e.temp);
         if (!e.kept.empty())
             ops.unlink(dir + e.kept);
     }
@@ -309,15 +360,19 @@ GroupRecovery recoverIn(const std::string& dir) {
     std::vector<bool> pending(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        if (holdsNew(dir + e.temp, e, false))
+        if (e.removal)
+            pending[i] = !isAbsent(dir + e.target);  // absent: deleted already
+        else if (holdsNew(dir + e.temp, e, false))
             pending[i] = true;
         else if (!isAbsent(dir + e.temp) || !holdsNew(dir + e.target, e, true))
             return discard(dir, entries, "the new " + e.target + " is missing or changed");
     }
     FileOps& ops = fileOps();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (pending[i] && ops.rename(dir + entries[i].temp, dir + entries[i].target) != 0)
-            return stuck("cannot rename " + entries[i].target + ": " + std::strerror(errno));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (pending[i] && applyRename(dir, e) != 0)
+            return stuck("cannot rename " + e.target + ": " + std::strerror(errno));
+    }
     if (!flushFolderOf(intentPath))
         return stuck(std::string("cannot flush the folder: ") + std::strerror(errno));
     for (const Entry& e : entries)
@@ -331,15 +386,69 @@ GroupRecovery recoverIn(const std::string& dir) {
     return GroupRecovery::Completed;
 }
 
+bool refuseToSave(const std::string& name, const char* why, int error) {
+    std::fprintf(stderr, "Vardelune: cannot save %s: %s\n", name.c_str(), why);
+    errno = error;
+    return false;
+}
+
+// The entry of one file of a group and its new bytes; false (errno set, the log saying why)
+// for a file the group must not write.
+bool planEntry(const std::string& dir, const std::string& name, const PArray& contents,
+               bool removal, Entry& e, std::string& encoded) {
+    e.target = name;
+    e.removal = removal;
+    if (!isSaveFileName(e.target))
+        return refuseToSave(e.target, "not a save file name", EINVAL);
+    if (!encodeSaveBytes(contents, encoded))
+        return refuseToSave(e.target, "it would be larger than a save file may be", EFBIG);
+    if (!e.removal) {
+        e.size = encoded.size();
+        e.print = fingerprint(encoded);
+    }
+    struct stat info {};
+    if (::lstat((dir + e.target).c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return refuseToSave(e.target, "a folder stands in its place", EISDIR);
+        e.existed = true;
+    } else if (errno != ENOENT) {
+        return refuseToSave(e.target, std::strerror(errno), errno);
+    }
+    return true;
+}
+
+// Reserves the second name a deleted file moves to: an empty file under a unique name, which
+// the rename replaces. False when the folder refuses.
+bool reserveKeptName(const std::string& dir, Entry& e) {
+    FileOps& ops = fileOps();
+    std::string reserved = dir + keptOldName(e.target, std::string(kSuffixLength, 'X'));
+    const int fd = ops.openTemp(reserved);
+    if (fd < 0)
+        return false;
+    e.kept = baseName(reserved);  // taken back with the group if anything fails
+    return ops.close(fd) == 0;
+}
+
 }  // namespace
 
 void SaveGroup::add(const std::string& name, PArray contents) {
     for (File& f : files_)
         if (f.name == name) {
             f.contents = std::move(contents);
+            f.removal = false;
             return;
         }
-    files_.push_back({name, std::move(contents)});
+    files_.push_back({name, std::move(contents), false});
+}
+
+void SaveGroup::remove(const std::string& name) {
+    for (File& f : files_)
+        if (f.name == name) {
+            f.contents.clear();
+            f.removal = true;
+            return;
+        }
+    files_.push_back({name, {}, true});
 }
 
 void SaveGroup::add(const SaveRecord& record) {
@@ -356,14 +465,10 @@ bool SaveGroup::contains(const std::string& name) const {
 bool SaveGroup::commit() {
     if (files_.empty())
         return true;
-    if (files_.size() == 1)
+    if (files_.size() == 1 && !files_[0].removal)
         return SavePList(files_[0].name, files_[0].contents);
 
-    const auto refuse = [](const std::string& name, const char* why, int error) {
-        std::fprintf(stderr, "Vardelune: cannot save %s: %s\n", name.c_str(), why);
-        errno = error;
-        return false;
-    };
+    const auto refuse = refuseToSave;
     if (files_.size() > kMaxFiles)
         return refuse(files_[0].name, "too many files in one group", E2BIG);
 
@@ -373,26 +478,20 @@ bool SaveGroup::commit() {
 
     // Everything that can be checked is checked before anything is written.
     const std::string dir = writableDir();
-    std::vector<Entry> entries(files_.size());
-    std::vector<std::string> bytes(files_.size());
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        Entry& e = entries[i];
-        e.target = files_[i].name;
-        if (!isSaveFileName(e.target))
-            return refuse(e.target, "not a save file name", EINVAL);
-        if (!encodeSaveBytes(files_[i].contents, bytes[i]))
-            return refuse(e.target, "it would be larger than a save file may be", EFBIG);
-        e.size = bytes[i].size();
-        e.print = fingerprint(bytes[i]);
-        struct stat info {};
-        if (::lstat((dir + e.target).c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                return refuse(e.target, "a folder stands in its place", EISDIR);
-            e.existed = true;
-        } else if (errno != ENOENT) {
-            return refuse(e.target, std::strerror(errno), errno);
-        }
+    std::vector<Entry> entries;
+    std::vector<std::string> bytes;
+    for (const File& file : files_) {
+        Entry e;
+        std::string encoded;
+        if (!planEntry(dir, file.name, file.contents, file.removal, e, encoded))
+            return false;
+        if (e.removal && !e.existed)
+            continue;  // nothing to delete
+        entries.push_back(std::move(e));
+        bytes.push_back(std::move(encoded));
     }
+    if (entries.empty())
+        return true;
     FileOps& ops = fileOps();
     const std::string intentPath = dir + kSaveGroupIntent;
     // Removes what this group put into the folder before its renames; keeps errno.
@@ -416,6 +515,8 @@ bool SaveGroup::commit() {
 
     // 1. The new contents, flushed, beside their targets.
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].removal)
+            continue;
         std::string temp;
         if (!writeTemporary(dir + entries[i].target, bytes[i], temp)) {
             takeBack();
@@ -425,8 +526,15 @@ bool SaveGroup::commit() {
     }
     // 2. A second name for each old file, to put it back if a rename fails. Without hard
     // links (or when this fails) the group can still only be completed, never undone.
+    // A file the group deletes gets a name reserved for it instead: the renames move the old
+    // file there, and without it the deletion could not be undone.
+    for (Entry& e : entries)
+        if (e.removal && !reserveKeptName(dir, e)) {
+            takeBack();
+            return fail(e.target);
+        }
     for (Entry& e : entries) {
-        if (!e.existed)
+        if (!e.existed || e.removal)
             continue;
         const std::string kept = keptOldName(e.target, suffixOf(e.temp, e.target));
         ops.unlink(dir + kept);  // a leftover of an earlier run under the same name
@@ -456,9 +564,9 @@ bool SaveGroup::commit() {
             return fail(entries[0].target);
         }
     }
-    // 4. The renames.
+    // 4. The renames; a deleted file moves to its reserved name.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (ops.rename(dir + entries[i].temp, dir + entries[i].target) == 0)
+        if (applyRename(dir, entries[i]) == 0)
             continue;
         const int saved = errno;
         // Every file renamed so far must have its way back, or none is put back: a group half

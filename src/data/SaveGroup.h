@@ -21,6 +21,10 @@
 // a temporary that is not there) is discarded with its temporaries, and renames it had already
 // made are undone from the kept old files. Nothing outside the save folder is ever renamed or
 // removed. A group of one file is an ordinary atomic save.
+//
+// A group may also delete files (remove()): the old file is moved to a reserved second name in
+// the renames step and deleted with the other second names at the end, so a deletion is undone
+// or completed together with the rest of its group.
 
 #include <string>
 #include <vector>
@@ -36,6 +40,9 @@ public:
     // The new contents of save file `name`; a second add of the same name replaces the first.
     void add(const std::string& name, PArray contents);
     void add(const SaveRecord& record);
+    // Save file `name` is deleted with the group; a file that is not there stays absent. An add
+    // of the same name replaces the removal, and a removal replaces an earlier add.
+    void remove(const std::string& name);
     bool empty() const { return files_.empty(); }
     size_t size() const { return files_.size(); }
     bool contains(const std::string& name) const;
@@ -49,6 +56,7 @@ private:
     struct File {
         std::string name;
         PArray contents;
+        bool removal = false;
     };
     std::vector<File> files_;
 };

@@ -11,14 +11,24 @@
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
 #include "engine/core/Scene.h"
+#include "menu/GuideLayer.h"
+#include "menu/InfoLayer.h"
 #include "menu/MenuLayer.h"
+#include "menu/OptionLayer.h"
+#include "quest/QuestLayer.h"
+#include "shop/ItemShopLayer.h"
 #include "shop/SelectShop.h"
 #include "shop/ShopLayer.h"
+#include "shop/UpgradeShop.h"
 
 namespace nav {
 
 engine::Scene* title() {
     return TitleLayer::scene();
+}
+
+engine::Scene* titleScreen() {
+    return Title_Image::scene();
 }
 
 engine::Scene* mainMenu() {
@@ -34,15 +44,15 @@ engine::Scene* campaignMap() {
 }
 
 engine::Scene* guide(GuideMode mode) {
-    return PlaceholderScreen::scene("Guide", mode == GuideMode::FirstRun ? campaignMap : mainMenu);
+    return GuideLayer::scene(mode == GuideMode::FirstRun);
 }
 
 engine::Scene* credits() {
-    return PlaceholderScreen::scene("Credits", mainMenu);
+    return InfoLayer::scene();
 }
 
 engine::Scene* options() {
-    return PlaceholderScreen::scene("Options", mainMenu);
+    return OptionLayer::scene();
 }
 
 engine::Scene* shopHub() {
@@ -54,15 +64,15 @@ engine::Scene* soldierShop() {
 }
 
 engine::Scene* upgradeShop() {
-    return PlaceholderScreen::scene("Upgrade shop", shopHub);
+    return UpgradeShop::scene();
 }
 
 engine::Scene* itemShop() {
-    return PlaceholderScreen::scene("Item shop", shopHub);
+    return ItemShopLayer::scene();
 }
 
 engine::Scene* questScreen() {
-    return PlaceholderScreen::scene("Quest", mainMenu);
+    return QuestLayer::scene();
 }
 
 engine::Scene* challengeSelect() {

@@ -29,9 +29,6 @@ std::string field(const PArray& file, size_t record, size_t index) {
     return index < items.size() ? items[index].asString() : "0";
 }
 
-int progressOf(const PArray& file, size_t record) {
-    return str2int(field(file, record, 0));
-}
 // Only a record whose claim flag reads exactly "0" can still be claimed; the quest screen
 // offers its button on the same condition.
 bool unclaimed(const PArray& file, size_t record) {
@@ -55,7 +52,78 @@ PArray freshDaily() {
     return daily;
 }
 
+// The goals, record by record, for the menu's count and the quest screen alike.
+bool dailyFinished(const PArray& daily, int record) {
+    const int progress = progressOf(daily, size_t(record));
+    switch (record) {
+        case 2:
+            return progress >= kDailyKills1_4Cap;
+        case 3:
+            return progress >= kDailyKills1_5Cap;
+        case 5:
+            return progress >= kDailyKillsAllCap;
+        default:  // records 1 and 4
+            return progress == 1;
+    }
+}
+
+bool onceFinished(const PArray& once, int record, const SoldierCounts& soldiers, int stars) {
+    switch (record) {
+        case 1:
+            return soldiers.maxed >= 1;
+        case 3:
+            return stars == kCampaignStarGoal;
+        case 4:
+            return soldiers.special >= 3;
+        default:  // records 0 and 2
+            return progressOf(once, size_t(record)) == 1;
+    }
+}
+
+QuestState stateOf(const PArray& list, size_t record, bool finished) {
+    const std::string claimed = field(list, record, 2);
+    if (claimed == "1")
+        return QuestState::Claimed;
+    return finished && claimed == "0" ? QuestState::Claimable : QuestState::Open;
+}
+
 }  // namespace
+
+int progressOf(const PArray& list, size_t record) {
+    return str2int(field(list, record, 0));
+}
+
+QuestState dailyState(const PArray& daily, int record) {
+    return stateOf(daily, size_t(record), dailyFinished(daily, record));
+}
+
+QuestState onceState(const PArray& once, int record, const SoldierCounts& soldiers, int starTotal) {
+    return stateOf(once, size_t(record), onceFinished(once, record, soldiers, starTotal));
+}
+
+void markClaimed(PArray& list, size_t record) {
+    if (record < list.size() && list[record].isArray() && list[record].items().size() >= 3)
+        list[record].items()[2] = PValue("1");
+}
+
+PArray todaysDailyList() {
+    PArray daily = LoadPList(kDaily);
+    if (dailyFileUsable(daily) && daily[0].asString() == Util2::getStringFromDate())
+        return daily;
+    return freshDaily();
+}
+
+PArray onceList() {
+    PArray once = LoadPList(kOnce);
+    once.resize(std::max<size_t>(once.size(), kOnceRecords));
+    for (size_t r = 0; r < kOnceRecords; ++r) {
+        PValue whole = zeroRecord();
+        for (size_t f = 0; f < 3; ++f)
+            whole.items()[f] = PValue(field(once, r, f));
+        once[r] = std::move(whole);
+    }
+    return once;
+}
 
 void makeDailyQuest() {
     SavePList(kDaily, freshDaily());
@@ -109,15 +177,8 @@ int checkQuestFiles() {
         if (!sameDay || !dailyFileUsable(daily)) {
             makeDailyQuest();
         } else {
-            const std::array<bool, kDailyRecords> done = {
-                progressOf(daily, 1) == 1,
-                progressOf(daily, 2) >= kDailyKills1_4Cap,
-                progressOf(daily, 3) >= kDailyKills1_5Cap,
-                progressOf(daily, 4) == 1,
-                progressOf(daily, 5) >= kDailyKillsAllCap,
-            };
             for (int r = 1; r <= kDailyRecords; ++r)
-                if (done[r - 1] && unclaimed(daily, r))
+                if (dailyFinished(daily, r) && unclaimed(daily, size_t(r)))
                     ++claimable;
         }
     } else {
@@ -128,12 +189,8 @@ int checkQuestFiles() {
         const PArray once = LoadPList(kOnce);
         const SoldierCounts soldiers = countSoldiers();
         const int stars = unclaimed(once, 3) ? campaignStarTotal() : 0;
-        const std::array<bool, kOnceRecords> done = {
-            progressOf(once, 0) == 1,   soldiers.maxed >= 1,   progressOf(once, 2) == 1,
-            stars == kCampaignStarGoal, soldiers.special >= 3,
-        };
         for (int r = 0; r < kOnceRecords; ++r)
-            if (done[r] && unclaimed(once, r))
+            if (onceFinished(once, r, soldiers, stars) && unclaimed(once, size_t(r)))
                 ++claimable;
     } else {
         makeOnceQuest();

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "data/PList.h"
+
 class SaveGroup;
 
 // Daily records 1..5 of DAILY.plist (index 0 is the date); one-time records 0..4 of ONCE.plist.
@@ -34,6 +36,25 @@ SoldierCounts countSoldiers();
 // Three per level of maps 1 to 5 whose best is exactly "3"; 0 unless COMPLETE.plist holds at
 // least six map arrays.
 int campaignStarTotal();
+
+// ---- the quest screen's view of the lists ----
+
+// A quest row: its goal not reached (or its claim flag damaged), its reward waiting, or taken.
+enum class QuestState { Open, Claimable, Claimed };
+
+// DAILY.plist when it is today's list and whole; otherwise today's fresh list, which the next
+// main menu saves. A list of another day is never claimed from.
+PArray todaysDailyList();
+// ONCE.plist with five whole records: a missing or damaged record reads as ["0", "0", "0"].
+PArray onceList();
+// A record's progress (str2int of field 0; 0 where the record lacks it).
+int progressOf(const PArray& list, size_t record);
+// Daily record 1..5 of `daily`.
+QuestState dailyState(const PArray& daily, int record);
+// One-time record 0..4 of `once`, with the soldier counts and star total counted afresh.
+QuestState onceState(const PArray& once, int record, const SoldierCounts& soldiers, int starTotal);
+// Sets a record's claim flag to "1".
+void markClaimed(PArray& list, size_t record);
 
 // Adds a battle's counters to daily records 2, 3 and 5, each capped.
 void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll);

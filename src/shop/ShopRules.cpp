@@ -80,6 +80,11 @@ const UpgradeRow* upgradeRowOf(const std::string& heroId) {
     return nullptr;
 }
 
+// A stat plus its gain; a damaged file's stat near the integer limit stays at the limit.
+int raised(int stat, int gain) {
+    return stat > INT_MAX - gain ? INT_MAX : stat + gain;
+}
+
 // Chance of an attempt from level 1..8.
 constexpr int kSuccessPercent[] = {100, 80, 60, 50, 35, 25, 15, 10};
 
@@ -220,13 +225,17 @@ std::string upgradedRecord(const std::string& record) {
     const UpgradeOffer offer = upgradeOffer(f[0], level);
     if (!offer.offered)
         return record;
-    return format_string("%s/%d/%s/%d/%s/%d/%s/%s", f[0].c_str(), str2int(f[1]) + offer.gainA,
-                         f[2].c_str(), str2int(f[3]) + offer.gainB, f[4].c_str(), level + 1,
-                         f[6].c_str(), f[7].c_str());
+    return format_string(
+        "%s/%d/%s/%d/%s/%d/%s/%s", f[0].c_str(), raised(str2int(f[1]), offer.gainA), f[2].c_str(),
+        raised(str2int(f[3]), offer.gainB), f[4].c_str(), level + 1, f[6].c_str(), f[7].c_str());
+}
+
+bool itemOnSale(int count) {
+    return count != kItemMax && count < INT_MAX;
 }
 
 bool canBuyItem(int count, int coins, int price) {
-    return count != kItemMax && coins >= price;
+    return itemOnSale(count) && coins >= price;
 }
 
 bool canBuyCannon(int cannonOwned, int coins) {

@@ -76,8 +76,9 @@ struct UpgradeOffer {
 UpgradeOffer upgradeOffer(const std::string& heroId, int level);
 // The attempt succeeds when R mod 100 is below the chance.
 bool upgradeSucceeds(uint32_t r, int successPercent);
-// The record after a successful attempt: statA and statB raised by the gains, level + 1; the
-// other fields copied. A record that cannot be upgraded comes back unchanged.
+// The record after a successful attempt: statA and statB raised by the gains (a stat stops at
+// the integer limit), level + 1; the other fields copied. A record that cannot be upgraded
+// comes back unchanged.
 std::string upgradedRecord(const std::string& record);
 
 // ---- item shop ----
@@ -88,7 +89,11 @@ inline constexpr int kCannonPrice = 30000;
 inline constexpr int kItemMax = 99;
 inline constexpr int kBestCannon = 3;
 
-// One more item can be bought while the count is not exactly 99 and the coins cover the price.
+// An item is offered while its count is not exactly 99 (a battle's pick-ups may carry a count
+// past 99; the shop only stops at 99 itself), and below the integer limit, which a damaged file
+// may hold and one more would overflow.
+bool itemOnSale(int count);
+// One more item can be bought while it is on sale and the coins cover the price.
 bool canBuyItem(int count, int coins, int price);
 // The next cannon can be bought while the best one owned is below 3.
 bool canBuyCannon(int cannonOwned, int coins);

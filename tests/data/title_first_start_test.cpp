@@ -1,8 +1,8 @@
 // A first start: splash, title, name entry, the new player's files and the first touch.
 
-#include "app/PlaceholderScreen.h"
 #include "engine/driver/Script.h"
 #include "engine/platform/TextField.h"
+#include "menu/GuideLayer.h"
 #include "title_fixture.h"
 
 namespace {
@@ -83,12 +83,12 @@ TEST_F(FirstStartTest, TypingKimAndStartingCreatesThePlayerAndANewTitle) {
     EXPECT_TRUE(title->touchToStart()->isVisible());
     EXPECT_EQ(count("music", "Intro.mp3"), 1u);
 
-    // Its first touch opens the guide and sends the identity.
+    // Its first touch opens the guide in its first-run mode and sends the identity.
     driver_->tap(100, 100);
-    ASSERT_EQ(top(), "PlaceholderScreen");
-    EXPECT_EQ(screen<PlaceholderScreen>()->destination(), "Guide");
+    ASSERT_EQ(top(), "GuideLayer");
+    EXPECT_TRUE(screen<GuideLayer>()->isFirstRun());
     EXPECT_EQ(driver_->stackClasses(),
-              (std::vector<std::string>{"TitleLayer", "Title_Image", "PlaceholderScreen"}));
+              (std::vector<std::string>{"TitleLayer", "Title_Image", "GuideLayer"}));
     const auto identity = engine::PlatformLog::find("bridge", "setFlurryUserId");
     ASSERT_EQ(identity.size(), 1u);
     EXPECT_EQ(identity[0].args, std::vector<std::string>{"417_9031_26_5550"});

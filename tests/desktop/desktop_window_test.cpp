@@ -91,7 +91,7 @@ protected:
         if (!onPath("Xvfb") || !onPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup installs them)";
         dir_ = fs::temp_directory_path() /
-               ("vd-window-" +
+               ("vd-window-" + std::to_string(::getpid()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");

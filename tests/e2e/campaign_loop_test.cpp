@@ -160,7 +160,7 @@ TEST_F(CampaignLoop, ANewPlayerPlaysFromTheTitleThroughTheTutorialIntoMapOneAndB
     shot("title_touch_to_start");
     driver_->tap(480, 320);
     driver_->frames(1);
-    EXPECT_EQ(standIn(), "Guide");
+    EXPECT_EQ(top(), "GuideLayer");
     shot("guide");
 
     // ---- a new player's guide leads on to the campaign map ----

@@ -195,11 +195,11 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         bool musicStopped;
     };
     const Case cases[] = {
-        {"options", {"MenuLayer", "PlaceholderScreen"}, "Options", false},
+        {"options", {"MenuLayer", "OptionLayer"}, "", false},
         {"shop", {"MenuLayer", "SelectShop"}, "", false},
-        {"guide", {"PlaceholderScreen"}, "Guide", false},
-        {"info", {"PlaceholderScreen"}, "Credits", false},
-        {"quest", {"PlaceholderScreen"}, "Quest", false},
+        {"guide", {"GuideLayer"}, "", false},
+        {"info", {"InfoLayer"}, "", false},
+        {"quest", {"QuestLayer"}, "", false},
         {"challenge", {"PlaceholderScreen"}, "Challenge", true},
         {"campaign", {"Campaign_Map"}, "", false},
     };
@@ -235,8 +235,7 @@ TEST_F(MenuTest, ASecondTouchWhileLeavingDoesNothing) {
     driver_->down(info.x, info.y);
     driver_->up(info.x, info.y);
     driver_->frames(1);
-    EXPECT_EQ(stack(), (std::vector<std::string>{"TitleLayer", "PlaceholderScreen"}));
-    EXPECT_EQ(standIn(), "Guide");
+    EXPECT_EQ(stack(), (std::vector<std::string>{"TitleLayer", "GuideLayer"}));
 }
 
 TEST_F(MenuTest, TheBackKeyAsksTheShellForTheExitPrompt) {

@@ -206,6 +206,9 @@ TEST(Upgrades, SuccessRaisesBothStatsAndTheLevelOnly) {
     // At the top level, or for a damaged record, nothing changes.
     EXPECT_EQ(shop::upgradedRecord("7_1/73/10/74/7000/9/0/1"), "7_1/73/10/74/7000/9/0/1");
     EXPECT_EQ(shop::upgradedRecord("7_1/73/10"), "7_1/73/10");
+    // A damaged stat at the integer limit stays there instead of overflowing.
+    EXPECT_EQ(shop::upgradedRecord("1_1/2147483647/10/2147483646/500/1/0/1"),
+              "1_1/2147483647/10/2147483647/500/2/0/1");
     EXPECT_TRUE(shop::upgradeSucceeds(99, 100));
     EXPECT_TRUE(shop::upgradeSucceeds(109, 10));
     EXPECT_FALSE(shop::upgradeSucceeds(110, 10));
@@ -216,6 +219,12 @@ TEST(ItemShop, PricesAndLimits) {
     EXPECT_FALSE(shop::canBuyItem(5, 99, shop::kShoePrice));
     EXPECT_FALSE(shop::canBuyItem(99, 100000, shop::kLightPrice));
     EXPECT_TRUE(shop::canBuyItem(98, 75, shop::kIcePrice));
+    // Past 99 (from a battle's pick-ups) the shop still sells; only 99 itself and the integer
+    // limit, where one more would overflow, stop it.
+    EXPECT_TRUE(shop::itemOnSale(100));
+    EXPECT_FALSE(shop::itemOnSale(99));
+    EXPECT_FALSE(shop::itemOnSale(2147483647));
+    EXPECT_FALSE(shop::canBuyItem(2147483647, 100000, shop::kShoePrice));
     EXPECT_EQ(shop::kLightPrice, 50);
     EXPECT_EQ(shop::kIcePrice, 75);
     EXPECT_TRUE(shop::canBuyCannon(0, 30000));

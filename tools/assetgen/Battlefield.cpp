@@ -205,8 +205,17 @@ void addBattlefield(Catalog& c) {
                   });
         c.picture("assets/shop/itemshop", "itemShop_cannon_" + std::to_string(t) + "-hd.png", 200,
                   160, [t](cairo_t* cr, const Art&) {
-                      cairo_translate(cr, 30, 30);
+                      // The whole cannon, centred and aimed a little upwards, on its wheel.
+                      cairo_save(cr);
+                      cairo_translate(cr, 104, 74);
+                      cairo_rotate(cr, -0.35);
+                      cairo_translate(cr, -88.5, -110);
                       cannon(cr, t, 0, 0);
+                      cairo_restore(cr);
+                      ellipse(cr, 78, 118, 26, 26);
+                      fillInked(cr, hex(0xa0703a), hex(0x5a3a18), 92, 144, 4);
+                      ellipse(cr, 78, 118, 8, 8);
+                      fillFlat(cr, hex(0x3a2410), 2);
                   });
     }
 }

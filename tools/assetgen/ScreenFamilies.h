@@ -10,6 +10,8 @@ void addResultPanels(Catalog& c);
 void addCampaign(Catalog& c);
 void addChallenge(Catalog& c);
 void addShops(Catalog& c);
+// The upgrade shop and the item shop.
+void addShopGoods(Catalog& c);
 void addQuests(Catalog& c);
 void addMenu(Catalog& c);
 void addOptions(Catalog& c);

@@ -14,6 +14,7 @@ void addWidgets(Catalog& c) {
 void addScreens(Catalog& c) {
     addChallenge(c);
     addShops(c);
+    addShopGoods(c);
     addQuests(c);
     addMenu(c);
     addOptions(c);

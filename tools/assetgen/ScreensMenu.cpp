@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Icons.h"
+#include "QuestTabs.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
 #include "Widgets.h"
@@ -12,42 +13,12 @@ namespace assetgen {
 void addQuests(Catalog& c) {
     const std::string d = "assets/quest";
     scene(c, d, "Quest_bg-hd.png", 0x3a5a8a, 0x9ac0e0, "", 61);
-    const char* daily[4] = {"Defeat 100 enemies", "Defeat 100 bosses' minions", "Clear one stage",
-                            "Score 3500 combo points"};
-    const char* dailyKr[4] = {"적 100마리 처치", "보스 부하 100마리 처치", "스테이지 1회 클리어",
-                              "콤보 3500점 달성"};
-    const char* once[4] = {"Hire a grade-2 hero", "Clear map 5", "Enter the ranking top 100",
-                           "Upgrade a soldier to level 9"};
-    const char* onceKr[4] = {"2등급 영웅 고용", "5번 지도 클리어", "랭킹 100위 안에 들기",
-                             "병사를 9레벨로 강화"};
     for (int tab = 0; tab < 2; ++tab) {
         for (int kr = 0; kr < 2; ++kr) {
             std::string name = tab == 0 ? (kr ? "Quest_daily-hd_kr_7.png" : "Quest_daily-hd_7.png")
                                         : (kr ? "Quest_once-hd_kr.png" : "Quest_once-hd.png");
-            c.picture(d, name, 960, 640, [=](cairo_t* cr, const Art& art) {
-                Lettering l = kr ? art.korean() : art.sans();
-                // Tabs at (256, 500) and (490, 500), 220 x 70.
-                for (int t = 0; t < 2; ++t) {
-                    roundRect(cr, 256 + 234 * t, 70, 220, 74, 16);
-                    fillInked(cr, t == tab ? hex(0xffd060) : hex(0xa09080),
-                              t == tab ? hex(0xe09020) : hex(0x706050), 70, 144, 4);
-                    TextStyle s;
-                    s.outlineWidth = 3;
-                    std::string w =
-                        t == 0 ? (kr ? "일일 퀘스트" : "DAILY") : (kr ? "일회 퀘스트" : "ONCE");
-                    text(cr, l, 28, w, 366 + 234 * t, 104, s, 200);
-                }
-                for (int row = 0; row < 4; ++row) {
-                    double y = 640 - (314 - row * 94) - 74;
-                    roundRect(cr, 60, y, 880, 84, 16);
-                    fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), y, y + 84, 3);
-                    TextStyle s;
-                    s.top = s.bottom = hex(0x4a2a10);
-                    std::string w = tab == 0 ? (kr ? dailyKr[row] : daily[row])
-                                             : (kr ? onceKr[row] : once[row]);
-                    text(cr, l, 26, w, 360, y + 42, s, 560);
-                }
-            });
+            c.picture(d, name, 960, 640,
+                      [=](cairo_t* cr, const Art& art) { drawQuestTab(cr, art, tab, kr == 1); });
         }
     }
     button(c, d, "Quest_dailyBtn_on-hd.png", 220, 70, kOrange, "DAILY");

@@ -130,74 +130,7 @@ void addShops(Catalog& c) {
     shopBox(c, s, "shop_noMoney_bg-hd.png", {380, 190, 460, 290}, "SORRY",
             "You do not have enough coins.", {610, 410, 380}, false);
 
-    const std::string u = "assets/shop/upgradeShop";
-    scene(c, u, "upgradeShop_bg-hd.png", 0x30406a, 0x8090c0, "UPGRADE SHOP", 53);
-    c.picture(u, "upgradeShop_txt-hd.png", 380, 60, [](cairo_t* cr, const Art& art) {
-        TextStyle st;
-        st.outlineWidth = 3;
-        st.bottom = hex(0xa0e0ff);
-        text(cr, art.sans(), 30, "RAISE STATS WITH GEMS", 190, 30, st, 370);
-    });
-    button(c, u, "upgradeShop_upBtn-hd.png", 220, 84, kGreen, "UPGRADE");
-    c.picture(u, "upgradeShop_upBar-hd.png", 380, 24, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 1, 1, 378, 22, 10);
-        fillInked(cr, hex(0x80ff80), hex(0x20b040), 1, 23, 2.5);
-    });
-    c.picture(u, "upgradeShop_gem-hd.png", 60, 60,
-              [](cairo_t* cr, const Art&) { gem(cr, 30, 30, 26, hex(0x40c0ff)); });
-    messageBox(c, u, "upgradeShop_noGem_bg-hd.png", 520, 300, "SORRY",
-               "You do not have enough gems.", true);
-    for (int ok = 0; ok <= 1; ++ok) {
-        c.picture(u,
-                  ok ? "upgradeShop_upgrade_success-hd.png" : "upgradeShop_upgrade_failed-hd.png",
-                  480, 200, [ok](cairo_t* cr, const Art& art) {
-                      starPath(cr, 240, 100, 100, 70, 16, 0);
-                      cairo_save(cr);
-                      cairo_restore(cr);
-                      fillInked(cr, ok ? hex(0xfff080) : hex(0xa0a0b0),
-                                ok ? hex(0xf0a010) : hex(0x606070), 0, 200, 4);
-                      TextStyle st;
-                      st.outlineWidth = 4;
-                      st.bottom = ok ? hex(0xfff0a0) : hex(0xd0d0e0);
-                      text(cr, art.sans(), 48, ok ? "SUCCESS!" : "FAILED...", 240, 100, st, 440);
-                  });
-    }
-
-    const std::string i = "assets/shop/itemshop";
-    c.picture(i, "itemShop_bg_ad-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x2a6a5a, 0xa0e0b0, {"ITEM SHOP", false}, 54);
-        const char* names[3] = {"SHOE", "LIGHT", "ICE"};
-        for (int k = 0; k < 3; ++k) {
-            double x = 50 + 220 * k;
-            roundRect(cr, x, 120, 210, 200, 18);
-            fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), 120, 320, 4);
-            cairo_save(cr);
-            if (k == 0)
-                boot(cr, x + 70, 210, 2.2);
-            if (k == 1)
-                bolt(cr, x + 70, 210, 2.4);
-            if (k == 2)
-                snowflake(cr, x + 70, 210, 40);
-            cairo_restore(cr);
-            TextStyle s;
-            s.top = s.bottom = hex(0x5a3418);
-            text(cr, art.sans(), 24, names[k], x + 105, 145, s, 190);
-            coin(cr, x + 40, 254 + 10, 0);
-        }
-        roundRect(cr, 700, 120, 240, 200, 18);
-        fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), 120, 320, 4);
-        TextStyle s;
-        s.top = s.bottom = hex(0x5a3418);
-        text(cr, art.sans(), 24, "CANNON", 820, 145, s, 220);
-        text(cr, art.sans(), 22, "IN USE", 650, 140, s, 140);
-    });
-    button(c, i, "itemShop_buyBtn-hd.png", 200, 64, kGreen, "BUY");
-    button(c, i, "itemShop_changeCannonBtn-hd.png", 170, 64, kBlue, "CHANGE");
-    c.picture(i, "itemShop_changeCannonBox-hd.png", 380, 130, [](cairo_t* cr, const Art& art) {
-        drawPanel(cr, art, 0, 0, 380, 130, {}, hex(kBlue));
-    });
-    messageBox(c, i, "itemShop_noMoney_bg-hd.png", 520, 300, "SORRY",
-               "You do not have enough coins.", true);
+    // The upgrade shop and the item shop: addShopGoods (ScreensShopGoods.cpp).
 }
 
 }  // namespace assetgen

@@ -1,0 +1,89 @@
+#include "menu/InfoLayer.h"
+
+#include "app/AppGlobals.h"
+#include "app/Navigation.h"
+#include "app/Screen.h"
+#include "app/UiFactory.h"
+#include "app/Util2.h"
+#include "bridge/Bridge.h"
+#include "data/Identity.h"
+#include "engine/core/Director.h"
+#include "engine/event/Touch.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+
+#ifndef VARDELUNE_SUPPORT_CONTACT
+#define VARDELUNE_SUPPORT_CONTACT "support@vardelune.example"
+#endif
+
+const char* const kSupportContact = VARDELUNE_SUPPORT_CONTACT;
+
+namespace {
+
+engine::Vec2 at(float x, float y) {
+    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
+}
+
+struct InfoLine {
+    const char* name;
+    engine::Vec2 position;
+};
+// "E-mail :", the contact, "CS CODE :", the code.
+constexpr InfoLine kLines[4] = {
+    {"emailTitle", {380, 300}},
+    {"supportContact", {500, 260}},
+    {"codeTitle", {380, 200}},
+    {"supportCode", {500, 160}},
+};
+
+}  // namespace
+
+engine::Scene* InfoLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (InfoLayer* layer = engine::makeAutoreleased<InfoLayer>())
+        scene->addChild(layer);
+    return scene;
+}
+
+bool InfoLayer::init() {
+    if (!Layer::init())
+        return false;
+    addScreenEvents(
+        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
+        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
+        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
+    Util2::setScaleNode(this);
+    show_banner_Campaign(0, 0);
+
+    UiSprite("credits-hd.png", {0.f, 0.f}, at(0, 0), 0, this, 0, true);
+    // The code is the one the shell reads through the bridge: the player's userId.
+    const std::string texts[4] = {"E-mail :", kSupportContact, "CS CODE :", getUUID()};
+    for (int i = 0; i < 4; ++i)
+        UiLabel(texts[i], "NotoSansKR-Medium.otf", 32.f, engine::Color3B::WHITE, {0.5f, 0.5f},
+                at(kLines[i].position.x, kLines[i].position.y), 0, this, 3, true)
+            ->setName(kLines[i].name);
+    return true;
+}
+
+void InfoLayer::onExit() {
+    Layer::onExit();
+    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+}
+
+bool InfoLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+    goback();
+    return true;
+}
+
+void InfoLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::BACK)
+        goback();
+}
+
+void InfoLayer::goback() {
+    hide_banner_Campaign();
+    engine::Director* director = engine::Director::getInstance();
+    director->popScene();
+    director->pushScene(nav::mainMenu());
+}
