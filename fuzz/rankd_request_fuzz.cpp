@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -140,19 +143,37 @@ void readBody(fuzz::Input& in, uint8_t choice) {
         fuzz::fail("the game shows another name than the service wrote", answer);
 }
 
-// Sends the bytes on a connection of their own and answers what came back.
-std::string exchange(std::string_view request) {
+// A connection to the service, or -1 with errno set.
+int connectToService() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        fuzz::fail("no socket");
+        return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval timeout{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        fuzz::fail("the service does not take connections");
+    // Closed with a reset once the answer is in: hundreds of thousands of connections would
+    // otherwise wait out TIME_WAIT and use up the loopback's ports.
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Sends the bytes on a connection of their own and answers what came back.
+std::string exchange(std::string_view request) {
+    int fd = -1;
+    for (int tries = 0; (fd = connectToService()) < 0; ++tries) {
+        if (tries == 200)
+            fuzz::fail("the service does not take connections", std::strerror(errno));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     for (size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)

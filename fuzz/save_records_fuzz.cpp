@@ -154,8 +154,11 @@ void exerciseUser() {
         if (raised)
             written.push_back(UserFile::kTopStage);
         checkKept(kUserFile, before, again.values(), written);
+        // (A stage text that is no UTF-8 is saved with U+FFFD in it, and reads otherwise.)
         const StageKey now = again.topStage();
-        if (now.map < top.map || (now.map == top.map && now.level < top.level))
+        const bool text = before.size() <= UserFile::kTopStage ||
+                          fuzz::isUtf8(before[UserFile::kTopStage].asString());
+        if (text && (now.map < top.map || (now.map == top.map && now.level < top.level)))
             fuzz::fail("the furthest stage went back");
     }
 }
