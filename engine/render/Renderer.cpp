@@ -124,10 +124,9 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
         return;
     const bool large = lu > kLargeQuadScreens * outSide || lv > kLargeQuadScreens * outSide;
     const bool mirrors = eu.x < 0.f || ev.y < 0.f;
-    const bool axisAligned = std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon &&
-                             !(large && mirrors);
-    const bool orthogonal =
-        !large && std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
+    const bool axisAligned =
+        std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon && !(large && mirrors);
+    const bool orthogonal = !large && std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
     // A picture without an alpha channel (a JPEG backdrop) drawn unturned at full opacity gives
     // the same pixels blended or copied, and the software renderer copies it about six times
     // faster. Turned or flipped copies keep blending: their empty corners must stay clear.

@@ -190,10 +190,10 @@ TEST_F(TransformRender, HugeTurnedQuadsAreClippedTrianglesOrNothing) {
         float rotation;
         bool drawn;
     } cases[] = {
-        {300.f, 30.f, true},    // 3,000 units a side: triangles, clipped to the output
-        {300.f, 0.f, true},     // unturned: an ordinary (clipped) copy
-        {-300.f, 0.f, true},    // mirrored: triangles
-        {1e6f, 30.f, false},    // ten million units: nothing
+        {300.f, 30.f, true},  // 6,000 units a side: triangles, clipped to the output
+        {300.f, 0.f, true},   // unturned: an ordinary (clipped) copy
+        {-300.f, 0.f, true},  // mirrored: triangles
+        {1e6f, 30.f, false},  // twenty million units: nothing
         {1e30f, 45.f, false},
     };
     for (const auto& c : cases) {
