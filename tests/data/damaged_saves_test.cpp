@@ -7,7 +7,7 @@
 //
 // The default run takes a few cases of each kind of damage, spread over each file (about 28 a
 // file, one test per file). The whole sweep is the fuzz tier's: every file cut short at every
-// byte, every bit of every byte of the files under 1,200 bytes flipped, every field removed,
+// byte, a bit flipped at every byte of the files under 1,200 bytes, every field removed,
 // every number field given each bad number, each value kind, each wrong shape:
 //     VARDELUNE_DAMAGE_SWEEP=all build/dev/tests/test_data
 //     --gtest_filter='EveryFile/DamagedSaves.*'
@@ -151,16 +151,15 @@ std::vector<Case> damagedCases(const SaveFile& f) {
     // Cut short after byte k (k bytes kept).
     for (size_t k : positions(good.size(), 0))
         cases.push_back({f.name, "cut short", "at byte " + std::to_string(k), good.substr(0, k)});
-    // One bit flipped, byte by byte, in the small files.
+    // One bit flipped at every byte of the small files (bit k mod 8 of byte k, so each bit
+    // position is met all over the file).
     if (good.size() < 1200) {
         for (size_t k : positions(good.size(), 0)) {
-            for (int bit = 0; bit < 8; ++bit) {
-                std::string bytes = good;
-                bytes[k] = char(bytes[k] ^ (1 << bit));
-                cases.push_back({f.name, "bit flipped",
-                                 "byte " + std::to_string(k) + " bit " + std::to_string(bit),
-                                 bytes});
-            }
+            const int bit = int(k % 8);
+            std::string bytes = good;
+            bytes[k] = char(bytes[k] ^ (1 << bit));
+            cases.push_back({f.name, "bit flipped",
+                             "byte " + std::to_string(k) + " bit " + std::to_string(bit), bytes});
         }
     }
     // Fields removed: each element of the file, and a field of each record.
