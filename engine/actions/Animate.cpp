@@ -36,6 +36,9 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_ = nullptr;
     }
     auto* sprite = dynamic_cast<Sprite*>(target);
+    sprite_ = sprite;
+    const size_t frames = animation_->getFrames().size();
+    units_ = int(frames * std::max(1u, animation_->getLoops()));
     if (sprite && animation_->getRestoreOriginalFrame()) {
         originalFrame_ = sprite->getSpriteFrame();
         if (originalFrame_)
@@ -44,13 +47,16 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
-    const auto& frames = animation_->getFrames();
-    if (!sprite || frames.empty())
+    Sprite* sprite = target_ ? sprite_ : nullptr;
+    if (!sprite || units_ == 0)
         return;
     // Unit u covers [u, u+1) delays; the tolerance keeps float sums on the right frame.
-    const int units = int(frames.size() * std::max(1u, animation_->getLoops()));
-    const int unit = std::clamp(int(std::floor(t * float(units) + 1e-4f)), 0, units - 1);
+    const float at = t * float(units_) + 1e-4f;
+    // Still inside the unit shown: floor(at) is that unit (whole numbers are exact floats).
+    if (lastFrame_ >= 0 && at >= float(lastFrame_) && at < float(lastFrame_ + 1))
+        return;
+    const auto& frames = animation_->getFrames();
+    const int unit = std::clamp(int(std::floor(at)), 0, units_ - 1);
     if (unit == lastFrame_)
         return;
     lastFrame_ = unit;
@@ -58,7 +64,8 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
+    sprite_ = nullptr;
     if (sprite && originalFrame_ && animation_->getRestoreOriginalFrame())
         sprite->setSpriteFrame(originalFrame_);
     if (originalFrame_) {

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class MoveTo : public ActionInterval {
@@ -139,6 +140,8 @@ private:
     Animation* animation_ = nullptr;        // retained
     SpriteFrame* originalFrame_ = nullptr;  // retained while running, restored when asked
     int lastFrame_ = -1;
+    Sprite* sprite_ = nullptr;  // the target as a sprite, found once when the action starts
+    int units_ = 0;             // frames times loops, counted when the action starts
 };
 
 // Runs its actions one after the other.
@@ -210,6 +213,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    ActionInterval* getInnerAction() const { return inner_; }
 
 private:
     ActionInterval* inner_ = nullptr;  // retained

@@ -8,12 +8,23 @@
 
 namespace engine {
 
-struct ActionManager::TargetActions {
-    Node* target = nullptr;        // retained
-    std::vector<Action*> actions;  // retained; null marks one removed during update
+namespace {
+// Entries emptied outside update() wait in the run order until the next update; past this
+// many (and more than the live ones) they are compacted at once.
+constexpr size_t kLazyCompactFloor = 64;
+}  // namespace
+
+namespace detail {
+struct ActionTarget {
+    Node* target = nullptr;        // retained while live
+    std::vector<Action*> actions;  // retained; null marks one removed
+    size_t live = 0;               // non-null actions
     bool paused = false;
-    bool dirty = false;  // an action was detached: the next sweep compacts this entry
+    bool dirty = false;    // holes in `actions`
+    bool dead = false;     // let go of its target; waits in the run order for the compaction
+    bool emptied = false;  // in emptied_
 };
+}  // namespace detail
 
 ActionManager::ActionManager() = default;
 
@@ -21,9 +32,8 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-ActionManager::TargetActions* ActionManager::find(const Node* target) const {
-    const auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+ActionManager::TargetActions* ActionManager::find(const Node* target) {
+    return target ? target->actionTarget_ : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -35,16 +45,27 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     TargetActions* entry = find(target);
     if (!entry) {
-        auto fresh = std::make_unique<TargetActions>();
-        fresh->target = target;
-        fresh->paused = paused;
+        if (!updating_ && spent_ > kLazyCompactFloor && spent_ * 2 > order_.size())
+            compact();
+        if (!spare_.empty()) {
+            entry = spare_.back();
+            spare_.pop_back();
+        } else {
+            storage_.push_back(std::make_unique<TargetActions>());
+            entry = storage_.back().get();
+        }
+        entry->target = target;
+        entry->actions.clear();
+        entry->live = 0;
+        entry->paused = paused;
+        entry->dirty = entry->dead = entry->emptied = false;
         target->retain();
-        entry = fresh.get();
-        index_.emplace(target, entry);
-        targets_.push_back(std::move(fresh));
+        target->actionTarget_ = entry;
+        order_.push_back(entry);
     }
     action->retain();
     entry->actions.push_back(action);
+    ++entry->live;
     action->setOriginalTarget(target);
     action->startWithTarget(target);
 }
@@ -53,12 +74,50 @@ void ActionManager::detach(TargetActions& entry, size_t index) {
     Action* action = entry.actions[index];
     entry.actions[index] = nullptr;
     entry.dirty = true;
+    --entry.live;
     // Stopping tells composites to run no further children this step.
     if (action->getTarget())
         action->stop();
-    graveyard_.push_back(action);
-    if (!updating_)
-        sweep();
+    if (updating_) {
+        graveyard_.push_back(action);
+        return;
+    }
+    pending_.push_back(action);
+    if (entry.live == 0 && !entry.emptied) {
+        entry.emptied = true;
+        emptied_.push_back(&entry);
+    }
+}
+
+void ActionManager::finish() {
+    if (updating_ || finishing_)
+        return;  // the outer call (or the sweep) takes what was added
+    finishing_ = true;
+    while (!pending_.empty() || !emptied_.empty()) {
+        // Releases last, actions before targets: destructors may start or stop actions again.
+        releasingActions_.swap(pending_);
+        for (size_t i = 0; i < releasingActions_.size(); ++i)
+            releasingActions_[i]->release();
+        releasingActions_.clear();
+        releasingTargets_.clear();
+        for (size_t i = 0; i < emptied_.size(); ++i) {
+            TargetActions* entry = emptied_[i];
+            entry->emptied = false;
+            // A release above may have started an action on it again.
+            if (entry->live != 0 || entry->dead)
+                continue;
+            entry->dead = true;
+            ++spent_;
+            entry->target->actionTarget_ = nullptr;
+            releasingTargets_.push_back(entry->target);
+            entry->target = nullptr;
+        }
+        emptied_.clear();
+        for (size_t i = 0; i < releasingTargets_.size(); ++i)
+            releasingTargets_[i]->release();
+        releasingTargets_.clear();
+    }
+    finishing_ = false;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -68,13 +127,20 @@ void ActionManager::removeAction(Action* action) {
     if (!entry)
         return;
     auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-    if (it != entry->actions.end())
+    if (it != entry->actions.end()) {
         detach(*entry, size_t(it - entry->actions.begin()));
+        finish();
+    }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (TargetActions* entry = find(target))
-        detachAll({entry});
+    TargetActions* entry = find(target);
+    if (!entry)
+        return;
+    for (size_t i = 0; i < entry->actions.size(); ++i)
+        if (entry->actions[i])
+            detach(*entry, i);
+    finish();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -84,6 +150,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (size_t i = 0; i < entry->actions.size(); ++i)
         if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
             detach(*entry, i);
+            finish();
             return;
         }
 }
@@ -98,10 +165,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     TargetActions* entry = find(target);
-    if (!entry)
-        return 0;
-    return int(std::count_if(entry->actions.begin(), entry->actions.end(),
-                             [](Action* a) { return a != nullptr; }));
+    return entry ? int(entry->live) : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -115,31 +179,37 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<TargetActions*> all;
-    for (auto& entry : targets_)
-        all.push_back(entry.get());
-    detachAll(all);
-}
-
-void ActionManager::detachAll(const std::vector<TargetActions*>& entries) {
-    const bool wasUpdating = updating_;
-    updating_ = true;  // one sweep at the end
-    for (TargetActions* entry : entries)
+    // One release pass at the end: every action first, then every target.
+    const bool wasFinishing = finishing_;
+    finishing_ = true;
+    for (size_t t = 0; t < order_.size(); ++t) {
+        TargetActions* entry = order_[t];
+        if (entry->dead)
+            continue;
         for (size_t i = 0; i < entry->actions.size(); ++i)
             if (entry->actions[i])
                 detach(*entry, i);
-    updating_ = wasUpdating;
-    if (!updating_)
-        sweep();
+    }
+    finishing_ = wasFinishing;
+    finish();
+}
+
+bool ActionManager::isIdle() const {
+    if (updating_ || finishing_ || !graveyard_.empty() || !pending_.empty() || !emptied_.empty())
+        return false;
+    for (const TargetActions* entry : order_)
+        if (!entry->dead)
+            return false;
+    return true;
 }
 
 void ActionManager::update(float dt) {
     updating_ = true;
     // Actions started during this update take their first step next frame.
-    const size_t targetCount = targets_.size();
+    const size_t targetCount = order_.size();
     for (size_t t = 0; t < targetCount; ++t) {
-        TargetActions* entry = targets_[t].get();  // entries stay put until the sweep
-        if (entry->paused)
+        TargetActions* entry = order_[t];  // entries stay put until the sweep
+        if (entry->dead || entry->paused)
             continue;
         const size_t actionCount = entry->actions.size();
         for (size_t i = 0; i < actionCount && !entry->paused; ++i) {
@@ -155,38 +225,53 @@ void ActionManager::update(float dt) {
     sweep();
 }
 
-void ActionManager::sweep() {
-    // Every detached action is in the graveyard: an empty one means nothing to compact.
-    if (graveyard_.empty())
-        return;
-    std::vector<Node*> releasedTargets;
-    // Stable in-place compaction: only entries that lost an action are touched.
+void ActionManager::compact() {
     size_t kept = 0;
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        std::unique_ptr<TargetActions>& entry = targets_[i];
+    for (size_t i = 0; i < order_.size(); ++i) {
+        TargetActions* entry = order_[i];
+        if (entry->dead) {
+            spare_.push_back(entry);
+            continue;
+        }
         if (entry->dirty) {
             entry->dirty = false;
             entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr),
                                  entry->actions.end());
-            if (entry->actions.empty()) {
-                releasedTargets.push_back(entry->target);
-                index_.erase(entry->target);
-                entry.reset();
-                continue;
-            }
         }
-        if (kept != i)
-            targets_[kept] = std::move(entry);
-        ++kept;
+        order_[kept++] = entry;
     }
-    targets_.resize(kept);
-    std::vector<Action*> actions;
-    actions.swap(graveyard_);
-    // Releases last: destructors may start or stop actions again.
-    for (Action* action : actions)
-        action->release();
-    for (Node* target : releasedTargets)
-        target->release();
+    order_.resize(kept);
+    spent_ = 0;
+}
+
+void ActionManager::sweep() {
+    // Entries emptied during update() let go of their targets here, after the actions.
+    releasingTargets_.clear();
+    for (size_t i = 0; i < order_.size(); ++i) {
+        TargetActions* entry = order_[i];
+        if (entry->dead || entry->live != 0 || !entry->dirty)
+            continue;
+        entry->dead = true;
+        ++spent_;
+        entry->target->actionTarget_ = nullptr;
+        releasingTargets_.push_back(entry->target);
+        entry->target = nullptr;
+    }
+    if (spent_ != 0 || !graveyard_.empty())
+        compact();
+    finishing_ = true;
+    releasingActions_.swap(graveyard_);
+    for (size_t i = 0; i < releasingActions_.size(); ++i)
+        releasingActions_[i]->release();
+    releasingActions_.clear();
+    std::vector<Node*> targets;
+    targets.swap(releasingTargets_);
+    for (size_t i = 0; i < targets.size(); ++i)
+        targets[i]->release();
+    targets.clear();
+    targets.swap(releasingTargets_);
+    finishing_ = false;
+    finish();  // what the releases above detached
 }
 
 }  // namespace engine

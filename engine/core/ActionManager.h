@@ -1,14 +1,21 @@
 #pragma once
 // Runs the actions of every node each step. A running action retains its target.
+//
+// Each node points at its own entry, so starting, finding, pausing and stopping a node's
+// actions touch only that node's entry whatever the number of nodes; entries are compacted
+// once per update and kept for reuse rather than freed.
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Action;
 class Node;
+
+namespace detail {
+struct ActionTarget;
+}
 
 class ActionManager {
 public:
@@ -26,20 +33,31 @@ public:
     void removeAllActions();
 
     void update(float dt);
+    // True when no action runs and none waits to be released (the director then starts
+    // afresh).
+    bool isIdle() const;
 
 private:
-    struct TargetActions;
-    TargetActions* find(const Node* target) const;
-    void detach(TargetActions& entry, size_t index);  // stops; releases at the next sweep
-    void detachAll(const std::vector<TargetActions*>& entries);
-    void sweep();  // only outside update()
+    using TargetActions = detail::ActionTarget;
+    static TargetActions* find(const Node* target);
+    // Stops the action; inside update() it is released by the sweep, outside by finish().
+    void detach(TargetActions& entry, size_t index);
+    // Outside update(): releases the detached actions, then the targets left without any.
+    void finish();
+    void sweep();    // at the end of update(): compacts, then releases
+    void compact();  // drops spent entries and holes from the run order
 
-    std::vector<std::unique_ptr<TargetActions>> targets_;  // in the order they first ran
-    // Finds a node's entry without walking every target: nodes are added and removed in
-    // bulk (a battle clears fifty markers at once) and each removal looks its entry up.
-    std::unordered_map<const Node*, TargetActions*> index_;
-    std::vector<Action*> graveyard_;  // removed actions, released by sweep()
+    std::vector<std::unique_ptr<TargetActions>> storage_;  // every entry made, live or spare
+    std::vector<TargetActions*> order_;                    // in the order the targets first ran
+    std::vector<TargetActions*> spare_;
+    std::vector<Action*> graveyard_;       // detached during update(), released by sweep()
+    std::vector<Action*> pending_;         // detached outside update(), released by finish()
+    std::vector<TargetActions*> emptied_;  // entries that lost an action outside update()
+    std::vector<Action*> releasingActions_;
+    std::vector<Node*> releasingTargets_;
+    size_t spent_ = 0;  // dead entries still in order_
     bool updating_ = false;
+    bool finishing_ = false;
 };
 
 }  // namespace engine

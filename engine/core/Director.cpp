@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/ActionManager.h"
+#include "engine/core/NodePool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
@@ -117,6 +118,7 @@ void Director::stepFrame() {
         actionManager_->update(dt);
     }
     ++frameCount_;
+    Node::compactRemovedChildren();
     AutoreleasePool::drain();
 }
 
@@ -214,6 +216,13 @@ void Director::reset() {
         scene->release();
     d->eventDispatcher_->removeAllEventListeners();
     AutoreleasePool::drain();
+    ResetCache::clearAll();
+    AutoreleasePool::drain();
+    // Fresh managers: the entries a big scene left for reuse go (no node points at them).
+    if (d->scheduler_->isIdle() && d->actionManager_->isIdle()) {
+        d->scheduler_ = std::make_unique<Scheduler>();
+        d->actionManager_ = std::make_unique<ActionManager>();
+    }
     // Frames hold textures: frames go first.
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();

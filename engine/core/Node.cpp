@@ -1,6 +1,7 @@
 // Node properties, transforms and drawing walk.
 #include "engine/core/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -17,10 +18,17 @@ Node::Node() = default;
 Node::~Node() {
     // A node dies only when nothing runs on it (actions and schedules retain it), so only
     // its listeners and children are left to let go of.
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (listenerCount_ != 0)
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (inGapList_) {
+        std::vector<Node*>& list = gapList();
+        std::replace(list.begin(), list.end(), this, static_cast<Node*>(nullptr));
+    }
     std::vector<Node*> children;
     children.swap(children_);
     for (Node* child : children) {
+        if (!child)
+            continue;
         child->setParent(nullptr);
         child->release();
     }
@@ -38,6 +46,22 @@ Node* Node::create() {
 
 bool Node::init() {
     return true;
+}
+
+void Node::resetNodeState() {
+    position_ = Vec2();
+    anchor_ = Vec2();
+    contentSize_ = Size();
+    rotation_ = 0.f;
+    scaleX_ = scaleY_ = 1.f;
+    visible_ = true;
+    opacity_ = 255;
+    cascadeOpacity_ = false;
+    color_ = Color3B();
+    localZOrder_ = 0;
+    globalZOrder_ = 0.f;
+    tag_ = INVALID_TAG;
+    name_.clear();
 }
 
 void Node::setPosition(Vec2 p) {

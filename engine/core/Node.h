@@ -15,8 +15,17 @@
 namespace engine {
 
 class Action;
+class ActionManager;
+class EventDispatcher;
 class Renderer;
 class Scene;
+class Scheduler;
+
+namespace detail {
+// What the scheduler and the action manager keep for one node (defined beside them).
+struct ScheduleEntry;
+struct ActionTarget;
+}  // namespace detail
 
 using SchedulerFunc = std::function<void(float dt)>;
 
@@ -103,7 +112,7 @@ public:
     Node* getParent() const { return parent_; }
     // Children in drawing order (sorted by local z-order, ties in insertion order).
     const std::vector<Node*>& getChildren() const;
-    size_t getChildrenCount() const { return children_.size(); }
+    size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;
     // The scene this node is in, or nullptr when it is not attached to one.
@@ -150,13 +159,13 @@ public:
     // interval 0 = every frame; repeat = extra runs after the first (REPEAT_FOREVER = forever);
     // delay before the first run. The key identifies the schedule for unschedule().
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffe;
-    void schedule(SchedulerFunc callback, const std::string& key);
-    void schedule(SchedulerFunc callback, float interval, const std::string& key);
+    void schedule(SchedulerFunc callback, std::string_view key);
+    void schedule(SchedulerFunc callback, float interval, std::string_view key);
     void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
-                  const std::string& key);
-    void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
-    void unschedule(const std::string& key);
-    bool isScheduled(const std::string& key) const;
+                  std::string_view key);
+    void scheduleOnce(SchedulerFunc callback, float delay, std::string_view key);
+    void unschedule(std::string_view key);
+    bool isScheduled(std::string_view key) const;
     void unscheduleAllCallbacks();
 
     // ---- drawing ----
@@ -168,9 +177,16 @@ public:
         (void)renderer, (void)nodeToWorld, (void)opacity;
     }
 
+    // Closes the gaps removed children left in every node's list of children; the director
+    // calls it once per frame (removal itself only leaves a gap, whatever the siblings).
+    static void compactRemovedChildren();
+
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Back to the looks of a node just made (place, size, turn, scale, visibility, opacity,
+    // colour, z-orders, tag and name), for a node taken out of a pool; its children stay.
+    void resetNodeState();
     void setParent(Node* parent) { parent_ = parent; }
 
     Vec2 position_;
@@ -190,20 +206,35 @@ protected:
 
 private:
     friend class Director;  // draws the topmost (global z) nodes after the tree
+    // The managers keep their bookkeeping of a node on the node, so that finding, pausing and
+    // dropping a node's schedules, actions and listeners never walks those of other nodes.
+    friend class Scheduler;
+    friend class ActionManager;
+    friend class EventDispatcher;
     void insertChild(Node* child, int localZOrder);
     // Copies of the children, retained, for walks that call out into code that may change
-    // the tree.
-    std::vector<RefPtr<Node>> retainedChildren() const;
+    // the tree. The buffers are reused, so a walk allocates nothing once warm.
+    class ChildSnapshot;
+    static std::vector<Node*>& gapList();
+
+    void closeGaps() const;
 
     Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;  // retained
+    mutable std::vector<Node*> children_;  // retained; null where a child was removed
     mutable bool childrenDirty_ = false;
+    mutable unsigned holes_ = 0;          // nulls in children_
+    mutable unsigned indexInParent_ = 0;  // where this node sits in its parent's children_
+    bool inGapList_ = false;              // listed for the next compactRemovedChildren()
     unsigned orderOfArrival_ = 0;
     unsigned nextArrival_ = 0;
     bool running_ = false;
     // Set while the director draws this node in the topmost pass; visit() otherwise skips
     // nodes with a global z-order.
     bool drawingGlobal_ = false;
+
+    detail::ScheduleEntry* schedules_ = nullptr;    // the scheduler's live entries of this node
+    detail::ActionTarget* actionTarget_ = nullptr;  // the action manager's entry of this node
+    unsigned listenerCount_ = 0;                    // listeners registered for this node
 };
 
 }  // namespace engine

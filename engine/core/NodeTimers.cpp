@@ -65,28 +65,28 @@ void Node::unscheduleUpdate() {
     scheduler()->unscheduleUpdate(this);
 }
 
-void Node::schedule(SchedulerFunc callback, const std::string& key) {
+void Node::schedule(SchedulerFunc callback, std::string_view key) {
     schedule(std::move(callback), 0.f, REPEAT_FOREVER, 0.f, key);
 }
 
-void Node::schedule(SchedulerFunc callback, float interval, const std::string& key) {
+void Node::schedule(SchedulerFunc callback, float interval, std::string_view key) {
     schedule(std::move(callback), interval, REPEAT_FOREVER, 0.f, key);
 }
 
 void Node::schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
-                    const std::string& key) {
+                    std::string_view key) {
     scheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
 }
 
-void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {
+void Node::scheduleOnce(SchedulerFunc callback, float delay, std::string_view key) {
     schedule(std::move(callback), 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) {
+void Node::unschedule(std::string_view key) {
     scheduler()->unschedule(key, this);
 }
 
-bool Node::isScheduled(const std::string& key) const {
+bool Node::isScheduled(std::string_view key) const {
     return scheduler()->isScheduled(key, this);
 }
 

@@ -8,12 +8,67 @@
 
 namespace engine {
 
+// Parents whose children_ hold gaps, closed once per frame; a parent that dies first takes
+// itself off (its entry becomes null).
+std::vector<Node*>& Node::gapList() {
+    static auto* list = new std::vector<Node*>();
+    return *list;
+}
+
+// A retained copy of a node's children in a buffer borrowed from a free list (walks nest as
+// deep as the tree).
+class Node::ChildSnapshot {
+public:
+    explicit ChildSnapshot(const Node& node) {
+        std::vector<std::vector<RefPtr<Node>>*>& free = freeList();
+        if (free.empty()) {
+            children_ = new std::vector<RefPtr<Node>>();
+        } else {
+            children_ = free.back();
+            free.pop_back();
+        }
+        const std::vector<Node*>& children = node.getChildren();
+        children_->assign(children.begin(), children.end());
+    }
+    ~ChildSnapshot() {
+        // Released before the buffer goes back: a release may start another walk.
+        std::vector<RefPtr<Node>>* children = children_;
+        children->clear();
+        freeList().push_back(children);
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    std::vector<RefPtr<Node>>::iterator begin() { return children_->begin(); }
+    std::vector<RefPtr<Node>>::iterator end() { return children_->end(); }
+
+private:
+    static std::vector<std::vector<RefPtr<Node>>*>& freeList() {
+        static auto* list = new std::vector<std::vector<RefPtr<Node>>*>();
+        return *list;
+    }
+    std::vector<RefPtr<Node>>* children_;
+};
+
 const std::vector<Node*>& Node::getChildren() const {
     sortChildrenIfNeeded();
     return children_;
 }
 
+void Node::closeGaps() const {
+    if (holes_ == 0)
+        return;
+    size_t kept = 0;
+    for (Node* child : children_)
+        if (child) {
+            child->indexInParent_ = unsigned(kept);
+            children_[kept++] = child;
+        }
+    children_.resize(kept);
+    holes_ = 0;
+}
+
 void Node::sortChildrenIfNeeded() const {
+    closeGaps();
     if (!childrenDirty_)
         return;
     // Arrival numbers are unique per parent, so equal z-orders keep insertion order.
@@ -22,12 +77,19 @@ void Node::sortChildrenIfNeeded() const {
             return l->localZOrder_ < r->localZOrder_;
         return l->orderOfArrival_ < r->orderOfArrival_;
     });
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->indexInParent_ = unsigned(i);
     childrenDirty_ = false;
 }
 
-std::vector<RefPtr<Node>> Node::retainedChildren() const {
-    const std::vector<Node*>& children = getChildren();
-    return std::vector<RefPtr<Node>>(children.begin(), children.end());
+void Node::compactRemovedChildren() {
+    std::vector<Node*>& list = gapList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (Node* parent = list[i]) {
+            parent->inGapList_ = false;
+            parent->closeGaps();
+        }
+    list.clear();
 }
 
 void Node::addChild(Node* child) {
@@ -58,8 +120,12 @@ void Node::insertChild(Node* child, int localZOrder) {
         return;
     }
     child->retain();
+    // A child that goes after the last one keeps the list in drawing order.
+    if (!childrenDirty_ && !children_.empty() &&
+        (!children_.back() || children_.back()->localZOrder_ > localZOrder))
+        childrenDirty_ = true;
+    child->indexInParent_ = unsigned(children_.size());
     children_.push_back(child);
-    childrenDirty_ = true;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival_++;
     child->setParent(this);
@@ -79,10 +145,22 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     if (cleanup)
         child->cleanup();
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end() || child->parent_ != this)
+    if (child->parent_ != this)
         return;  // an exit handler already took it out
-    children_.erase(it);
+    size_t index = child->indexInParent_;
+    if (index >= children_.size() || children_[index] != child) {
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it == children_.end())
+            return;
+        index = size_t(it - children_.begin());
+    }
+    // Only a gap: the siblings stay where they are until the gaps are closed.
+    children_[index] = nullptr;
+    ++holes_;
+    if (!inGapList_) {
+        inGapList_ = true;
+        gapList().push_back(this);
+    }
     child->setParent(nullptr);
     child->release();
 }
@@ -100,7 +178,7 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<RefPtr<Node>> children = retainedChildren();
+    ChildSnapshot children(*this);
     for (RefPtr<Node>& child : children)
         removeChild(child.get(), cleanup);
 }
@@ -116,14 +194,14 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_)
-        if (child->tag_ == tag)
+        if (child && child->tag_ == tag)
             return child;
     return nullptr;
 }
 
 Node* Node::getChildByName(std::string_view name) const {
     for (Node* child : children_)
-        if (child->name_ == name)
+        if (child && child->name_ == name)
             return child;
     return nullptr;
 }
@@ -149,7 +227,10 @@ void Node::setLocalZOrder(int z) {
 void Node::onEnter() {
     running_ = true;
     resume();
-    for (RefPtr<Node>& child : retainedChildren())
+    if (getChildrenCount() == 0)
+        return;  // most nodes: nothing to walk
+    ChildSnapshot children(*this);
+    for (RefPtr<Node>& child : children)
         if (child->parent_ == this && !child->running_)
             child->onEnter();
 }
@@ -157,7 +238,10 @@ void Node::onEnter() {
 void Node::onExit() {
     running_ = false;
     pause();
-    for (RefPtr<Node>& child : retainedChildren())
+    if (getChildrenCount() == 0)
+        return;
+    ChildSnapshot children(*this);
+    for (RefPtr<Node>& child : children)
         if (child->parent_ == this && child->running_)
             child->onExit();
 }
@@ -165,7 +249,10 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (RefPtr<Node>& child : retainedChildren())
+    if (getChildrenCount() == 0)
+        return;
+    ChildSnapshot children(*this);
+    for (RefPtr<Node>& child : children)
         child->cleanup();
 }
 

@@ -40,13 +40,23 @@ void AutoreleasePool::add(Ref* object) {
 }
 
 void AutoreleasePool::drain() {
-    // Destructors may autorelease again; those objects go in the same drain.
+    // Destructors may autorelease again; those objects go in the same drain. The two buffers
+    // trade places, so a drain allocates nothing once they have grown (a drain started from a
+    // destructor uses a buffer of its own).
+    static auto* spare = new std::vector<Ref*>();
+    static bool draining = false;
     auto& pool = pendingObjects();
     while (!pool.empty()) {
-        std::vector<Ref*> batch;
+        std::vector<Ref*> own;
+        std::vector<Ref*>& batch = draining ? own : *spare;
+        const bool outer = !draining;
+        draining = true;
         batch.swap(pool);
-        for (Ref* object : batch)
-            object->release();
+        for (size_t i = 0; i < batch.size(); ++i)
+            batch[i]->release();
+        batch.clear();
+        if (outer)
+            draining = false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 
@@ -8,10 +9,15 @@ namespace {
 // Time sums of float steps land a hair short of an interval; this tolerance keeps them on the
 // intended frame (far below one step of 1/60 s).
 constexpr double kTimeEpsilon = 1e-4;
+// Spent entries left in the run order by removals outside update() are compacted away once
+// they outnumber the live ones (a paused director runs no update to do it).
+constexpr size_t kLazySweepFloor = 64;
 }  // namespace
 
-struct Scheduler::Entry {
-    Node* target = nullptr;  // retained
+namespace detail {
+struct ScheduleEntry {
+    Node* target = nullptr;         // retained while the entry is live
+    ScheduleEntry* next = nullptr;  // the node's next live entry
     std::string key;
     SchedulerFunc callback;
     bool isUpdate = false;
@@ -24,121 +30,197 @@ struct Scheduler::Entry {
     bool paused = false;
     bool removed = false;
 };
+}  // namespace detail
 
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
-    for (auto& e : entries_)
-        if (!e->removed)
+    for (auto& e : storage_)
+        if (!e->removed && e->target)
             e->target->release();
 }
 
-namespace {
-
-template <class Entries, class Pred>
-auto* findLive(Entries& entries, Pred pred) {
-    for (auto& e : entries)
-        if (!e->removed && pred(*e))
-            return e.get();
-    return static_cast<decltype(entries.front().get())>(nullptr);
+Scheduler::Entry* Scheduler::makeEntry(Node* target) {
+    Entry* e = nullptr;
+    if (!spare_.empty()) {
+        e = spare_.back();
+        spare_.pop_back();
+    } else {
+        storage_.push_back(std::make_unique<Entry>());
+        e = storage_.back().get();
+    }
+    e->target = target;
+    e->key.clear();
+    e->isUpdate = false;
+    e->interval = 0.0;
+    e->repeat = Node::REPEAT_FOREVER;
+    e->delay = 0.0;
+    e->useDelay = false;
+    e->elapsed = 0.0;
+    e->timesRun = 0;
+    e->paused = false;
+    e->removed = false;
+    // Last in the node's list: the node's entries stay in the order they were scheduled.
+    e->next = nullptr;
+    Entry** link = &target->schedules_;
+    while (*link)
+        link = &(*link)->next;
+    *link = e;
+    order_.push_back(e);
+    return e;
 }
 
-}  // namespace
-
 void Scheduler::schedule(SchedulerFunc callback, Node* target, float interval, unsigned repeat,
-                         float delay, bool paused, const std::string& key) {
+                         float delay, bool paused, std::string_view key) {
     if (!target || !callback)
         return;
     target->retain();  // first: dropping the old schedule below must not free the target
     // Scheduling a key again replaces the old schedule.
     unschedule(key, target);
-    auto e = std::make_unique<Entry>();
-    e->target = target;
-    e->key = key;
+    // Not while removals are being finished: their entries must not go back to the spares
+    // before their callbacks and targets are let go.
+    if (!updating_ && !finishing_ && !sweepingNow_ && dying_.empty() &&
+        spentCount() > kLazySweepFloor && spentCount() * 2 > order_.size())
+        sweep();
+    Entry* e = makeEntry(target);
+    e->key.assign(key);
     e->callback = std::move(callback);
     e->interval = std::max(0.f, interval);
     e->repeat = repeat;
     e->delay = std::max(0.f, delay);
     e->useDelay = delay > 0.f;
     e->paused = paused;
-    entries_.push_back(std::move(e));
 }
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
-    if (!target || findLive(entries_, [&](Entry& e) { return e.isUpdate && e.target == target; }))
+    if (!target)
         return;
-    auto e = std::make_unique<Entry>();
-    e->target = target;
+    for (Entry* e = target->schedules_; e; e = e->next)
+        if (e->isUpdate)
+            return;
+    target->retain();
+    Entry* e = makeEntry(target);
     e->isUpdate = true;
     e->callback = [target](float dt) { target->update(dt); };
     e->paused = paused;
-    target->retain();
-    entries_.push_back(std::move(e));
 }
 
-void Scheduler::unschedule(const std::string& key, Node* target) {
-    bool any = false;
-    for (auto& e : entries_)
-        if (!e->removed && !e->isUpdate && e->target == target && e->key == key)
-            e->removed = any = true;
-    if (any && !updating_)
-        sweep();
+void Scheduler::remove(Entry& e) {
+    e.removed = true;
+    ++spent_;
+    for (Entry** link = &e.target->schedules_; *link; link = &(*link)->next)
+        if (*link == &e) {
+            *link = e.next;
+            break;
+        }
+    e.next = nullptr;
+    if (!updating_)
+        dying_.push_back(&e);
+}
+
+void Scheduler::finishRemovals() {
+    if (finishing_)
+        return;  // the outer call takes what nested removals add
+    finishing_ = true;
+    while (!dying_.empty()) {
+        const size_t n = dying_.size();
+        // Callbacks and targets go last: releasing a target may run destructors that schedule
+        // or unschedule again.
+        for (size_t i = 0; i < n; ++i)
+            dying_[i]->callback = nullptr;
+        releasing_.clear();
+        for (size_t i = 0; i < n; ++i) {
+            releasing_.push_back(dying_[i]->target);
+            dying_[i]->target = nullptr;
+        }
+        dying_.erase(dying_.begin(), dying_.begin() + ptrdiff_t(n));
+        for (size_t i = 0; i < releasing_.size(); ++i)
+            releasing_[i]->release();
+    }
+    releasing_.clear();
+    finishing_ = false;
+}
+
+void Scheduler::unschedule(std::string_view key, Node* target) {
+    if (!target)
+        return;
+    for (Entry* e = target->schedules_; e;) {
+        Entry* next = e->next;
+        if (!e->isUpdate && e->key == key)
+            remove(*e);
+        e = next;
+    }
+    finishRemovals();
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    bool any = false;
-    for (auto& e : entries_)
-        if (!e->removed && e->isUpdate && e->target == target)
-            e->removed = any = true;
-    if (any && !updating_)
-        sweep();
+    if (!target)
+        return;
+    for (Entry* e = target->schedules_; e;) {
+        Entry* next = e->next;
+        if (e->isUpdate)
+            remove(*e);
+        e = next;
+    }
+    finishRemovals();
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
-    bool any = false;
-    for (auto& e : entries_)
-        if (!e->removed && e->target == target)
-            e->removed = any = true;
-    if (any && !updating_)
-        sweep();
+    if (!target)
+        return;
+    while (Entry* e = target->schedules_)
+        remove(*e);
+    finishRemovals();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : entries_)
-        e->removed = true;
-    if (!updating_)
-        sweep();
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (!order_[i]->removed)
+            remove(*order_[i]);
+    finishRemovals();
 }
 
-bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
-    return findLive(entries_, [&](const Entry& e) {
-               return !e.isUpdate && e.target == target && e.key == key;
-           }) != nullptr;
+bool Scheduler::isScheduled(std::string_view key, const Node* target) const {
+    if (!target)
+        return false;
+    for (const Entry* e = target->schedules_; e; e = e->next)
+        if (!e->isUpdate && e->key == key)
+            return true;
+    return false;
 }
 
 void Scheduler::pauseTarget(Node* target) {
-    for (auto& e : entries_)
-        if (e->target == target)
-            e->paused = true;
+    for (Entry* e = target ? target->schedules_ : nullptr; e; e = e->next)
+        e->paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
-    for (auto& e : entries_)
-        if (e->target == target)
-            e->paused = false;
+    for (Entry* e = target ? target->schedules_ : nullptr; e; e = e->next)
+        e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Node* target) const {
-    return findLive(entries_, [&](const Entry& e) { return e.target == target && e.paused; }) !=
-           nullptr;
+    for (const Entry* e = target ? target->schedules_ : nullptr; e; e = e->next)
+        if (e->paused)
+            return true;
+    return false;
+}
+
+bool Scheduler::isIdle() const {
+    if (updating_ || finishing_ || !dying_.empty())
+        return false;
+    for (const Entry* e : order_)
+        if (!e->removed)
+            return false;
+    return true;
 }
 
 void Scheduler::update(float dt) {
     updating_ = true;
     // Schedules added by a step wait for the next frame.
-    const size_t count = entries_.size();
+    const size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry* e = entries_[i].get();  // entries stay put until the sweep below
+        Entry* e = order_[i];  // entries stay put until the sweep below
         if (e->removed || e->paused)
             continue;
         if (e->interval <= 0.0 && !e->useDelay) {
@@ -166,34 +248,41 @@ void Scheduler::run(Entry& e, float dt) {
     if (e.removed || e.isUpdate || e.repeat == Node::REPEAT_FOREVER)
         return;
     if (++e.timesRun > e.repeat)
-        e.removed = true;
+        remove(e);
 }
 
 void Scheduler::sweep() {
-    // Stable in-place compaction without a scratch buffer: a removal sweeps every entry, and
-    // removals come in bulk when many nodes leave at once.
-    auto first = std::find_if(entries_.begin(), entries_.end(),
-                              [](const std::unique_ptr<Entry>& e) { return e->removed; });
-    if (first == entries_.end())
+    if (spent_ == 0 || sweepingNow_)
         return;
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto kept = first;
-    for (auto it = first; it != entries_.end(); ++it) {
-        if ((*it)->removed)
-            dead.push_back(std::move(*it));
+    sweepingNow_ = true;
+    // Stable in-place compaction; the spent entries go back to the spare list.
+    sweeping_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Entry* e = order_[i];
+        if (e->removed)
+            sweeping_.push_back(e);
         else
-            *kept++ = std::move(*it);
+            order_[kept++] = e;
     }
-    entries_.erase(kept, entries_.end());
-    // Callbacks and targets go last: releasing a target may run destructors that schedule or
-    // unschedule again.
-    std::vector<Node*> released;
-    released.reserve(dead.size());
-    for (auto& e : dead)
-        released.push_back(e->target);
-    dead.clear();
-    for (Node* target : released)
-        target->release();
+    order_.resize(kept);
+    spent_ = 0;
+    // Entries removed during update() still hold their callback and target. Callbacks and
+    // targets go last: releasing a target may run destructors that schedule or unschedule.
+    for (Entry* e : sweeping_)
+        e->callback = nullptr;
+    sweepReleasing_.clear();
+    for (Entry* e : sweeping_) {
+        if (e->target)
+            sweepReleasing_.push_back(e->target);
+        e->target = nullptr;
+        spare_.push_back(e);
+    }
+    sweeping_.clear();
+    for (size_t i = 0; i < sweepReleasing_.size(); ++i)
+        sweepReleasing_[i]->release();
+    sweepReleasing_.clear();
+    sweepingNow_ = false;
 }
 
 }  // namespace engine

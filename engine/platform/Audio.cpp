@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformLog.h"
@@ -31,19 +32,24 @@ private:
     int lastId_ = 0;
 };
 
-// The log shows the volume a sound starts at, so tests can tell 0.5 from 0.8.
-std::string volumeText(float v) {
-    // "%g" through to_chars: the same text, without printf's cost on every effect played.
+// The log shows the volume a sound starts at, so tests can tell 0.5 from 0.8: "%g" through
+// to_chars into the caller's buffer, the same text without printf's cost or a string.
+struct VolumeText {
+    explicit VolumeText(float v) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                                     std::chars_format::general, 6);
+        length = size_t(r.ptr - buf);
+    }
+    std::string_view view() const { return {buf, length}; }
     char buf[32];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
-    return std::string(buf, r.ptr);
-}
+    size_t length = 0;
+};
 
 // The file the backend opens: found through the lookup, else the name as given (the backend
 // then fails quietly and nothing is heard).
-std::string resolve(const std::string& file) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+const std::string& resolve(const std::string& file) {
+    // The lookup's own cache entry: playing an effect builds no path.
+    const std::string& full = FileUtils::getInstance()->resolvedPath(file);
     return full.empty() ? file : full;
 }
 
@@ -69,7 +75,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
-    PlatformLog::record("music", file, {loop ? "loop" : "once", volumeText(musicVolume_)});
+    PlatformLog::note("music", file, {loop ? "loop" : "once", VolumeText(musicVolume_).view()});
     backend_->playMusic(resolve(file), loop);
     music_ = file;
     musicPlaying_ = true;
@@ -105,7 +111,8 @@ void Audio::setBackgroundMusicVolume(float volume) {
 int Audio::playEffect(const std::string& file, bool loop) {
     // Formatting the log line costs more than the silent backend's call: only when recorded.
     if (PlatformLog::isRecording())
-        PlatformLog::record("effect", file, {loop ? "loop" : "once", volumeText(effectsVolume_)});
+        PlatformLog::note("effect", file,
+                          {loop ? "loop" : "once", VolumeText(effectsVolume_).view()});
     return backend_->playEffect(resolve(file), loop);
 }
 

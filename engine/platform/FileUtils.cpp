@@ -53,6 +53,40 @@ void FileUtils::addSearchPath(const std::string& dir, bool front) {
     purgeCachedEntries();
 }
 
+const std::string& FileUtils::resolvedPath(const std::string& name) const {
+    static const std::string none;
+    if (name.empty())
+        return none;
+    if (isAbsolute(name))
+        return isRegularFile(name) ? name : none;
+    if (auto it = cache_.find(name); it != cache_.end())
+        return it->second;
+    fullPathForFilename(name);  // fills the cache on a hit
+    auto it = cache_.find(name);
+    return it == cache_.end() ? none : it->second;
+}
+
+std::string FileUtils::searchFor(const std::string& name, const std::string& root,
+                                 const std::vector<std::string>& searchPaths) {
+    if (name.empty())
+        return {};
+    if (isAbsolute(name))
+        return isRegularFile(name) ? name : std::string();
+    for (const std::string& dir : searchPaths) {
+        const std::string base = isAbsolute(dir) ? dir : join(root, dir);
+        std::string candidate = join(base, name);
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    std::string candidate = join(root, name);
+    return isRegularFile(candidate) ? candidate : std::string();
+}
+
+void FileUtils::rememberFullPath(const std::string& name, const std::string& fullPath) const {
+    if (!name.empty() && !fullPath.empty() && !isAbsolute(name))
+        cache_.emplace(name, fullPath);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty())
         return {};
@@ -60,20 +94,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         return isRegularFile(name) ? name : std::string();
     if (auto it = cache_.find(name); it != cache_.end())
         return it->second;
-    std::string found;
-    for (const std::string& dir : searchPaths_) {
-        const std::string base = isAbsolute(dir) ? dir : join(root_, dir);
-        std::string candidate = join(base, name);
-        if (isRegularFile(candidate)) {
-            found = std::move(candidate);
-            break;
-        }
-    }
-    if (found.empty()) {
-        std::string candidate = join(root_, name);
-        if (isRegularFile(candidate))
-            found = std::move(candidate);
-    }
+    std::string found = searchFor(name, root_, searchPaths_);
     // Misses are not cached: the game writes files (stock lists) that later lookups must see.
     if (!found.empty())
         cache_.emplace(name, found);
@@ -107,6 +128,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 
 void FileUtils::purgeCachedEntries() {
     cache_.clear();
+    ++generation_;
 }
 
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     // directory part ("fonts/x.otf") is looked up the same way; an absolute path is checked
     // as it is.
     std::string fullPathForFilename(const std::string& name) const;
+    // The same without a copy: the cached full path, or an empty string when the name is
+    // found nowhere (valid until the lookup order changes).
+    const std::string& resolvedPath(const std::string& name) const;
     bool isFileExist(const std::string& path) const;  // path as given (full or relative to cwd)
 
     // Always ends with '/'.
@@ -36,6 +39,16 @@ public:
     // Forgets the lookup cache (tests change the tree under it).
     void purgeCachedEntries();
 
+    // The lookup without the cache, over a root and search list given: safe on any thread
+    // (the texture cache's decoders look pictures up with it).
+    static std::string searchFor(const std::string& name, const std::string& root,
+                                 const std::vector<std::string>& searchPaths);
+    // Counts the changes of the lookup order (and purges): a path found under an older count
+    // may be stale.
+    unsigned getLookupGeneration() const { return generation_; }
+    // Takes a path found by searchFor under the current lookup order into the cache.
+    void rememberFullPath(const std::string& name, const std::string& fullPath) const;
+
 private:
     FileUtils() = default;
     std::string root_;
@@ -43,6 +56,7 @@ private:
     std::string writable_ = "./";
     // name -> full path of hits; cleared whenever the lookup order changes.
     mutable std::unordered_map<std::string, std::string> cache_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,25 @@ std::vector<PlatformCall>& storage() {
     return calls;
 }
 
+// Calls cleared from the log, kept with their strings' storage for the next records.
+std::vector<PlatformCall>& spares() {
+    static std::vector<PlatformCall> calls;
+    return calls;
+}
+constexpr size_t kMaxSpares = 4096;
+
+PlatformCall& nextCall() {
+    std::vector<PlatformCall>& calls = storage();
+    std::vector<PlatformCall>& spare = spares();
+    if (spare.empty()) {
+        calls.emplace_back();
+    } else {
+        calls.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    return calls.back();
+}
+
 bool& recording() {
     static bool on = true;
     return on;
@@ -22,12 +41,25 @@ bool& recording() {
 void PlatformLog::record(std::string kind, std::string name, std::vector<std::string> args) {
     if (!recording())
         return;
-    PlatformCall call;
+    PlatformCall& call = nextCall();
     call.frame = Director::getInstance()->getFrameCount();
     call.kind = std::move(kind);
     call.name = std::move(name);
     call.args = std::move(args);
-    storage().push_back(std::move(call));
+}
+
+void PlatformLog::note(std::string_view kind, std::string_view name,
+                       std::initializer_list<std::string_view> args) {
+    if (!recording())
+        return;
+    PlatformCall& call = nextCall();
+    call.frame = Director::getInstance()->getFrameCount();
+    call.kind.assign(kind);
+    call.name.assign(name);
+    call.args.resize(args.size());
+    size_t i = 0;
+    for (std::string_view arg : args)
+        call.args[i++].assign(arg);
 }
 
 const std::vector<PlatformCall>& PlatformLog::calls() {
@@ -35,7 +67,14 @@ const std::vector<PlatformCall>& PlatformLog::calls() {
 }
 
 void PlatformLog::clear() {
-    storage().clear();
+    std::vector<PlatformCall>& calls = storage();
+    std::vector<PlatformCall>& spare = spares();
+    for (PlatformCall& call : calls) {
+        if (spare.size() >= kMaxSpares)
+            break;
+        spare.push_back(std::move(call));
+    }
+    calls.clear();
 }
 
 void PlatformLog::setRecording(bool on) {

@@ -4,7 +4,9 @@
 // command writes it as JSON lines; tests assert on it.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,6 +22,10 @@ struct PlatformCall {
 class PlatformLog {
 public:
     static void record(std::string kind, std::string name, std::vector<std::string> args = {});
+    // The same without building strings first: a call recorded after a clear() reuses the
+    // storage of one that was cleared, so a frame that plays sounds allocates nothing.
+    static void note(std::string_view kind, std::string_view name,
+                     std::initializer_list<std::string_view> args = {});
     static const std::vector<PlatformCall>& calls();
     static void clear();
     // Calls of one kind (and name, when given), in order.

@@ -179,6 +179,9 @@ std::shared_ptr<BMFont> BMFont::load(const std::string& fntFile) {
         (error ? std::filesystem::path(path) : absolute).parent_path().string() + "/";
     for (const std::string& page : font->data_.pages)
         font->pagePaths_.push_back(page.empty() ? std::string() : dir + page);
+    for (const auto& [c, glyph] : font->data_.chars)
+        if (c < kDirect)
+            font->direct_[c] = &glyph;
     cache[fntFile] = font;
     return font;
 }

@@ -37,15 +37,34 @@ std::optional<BMFontData> parseBMFont(const std::string& text);
 // A parsed font with its page pictures, shared by labels (cached by file name).
 class BMFont {
 public:
+    BMFont() = default;
+    BMFont(const BMFont&) = delete;  // the glyph table points into the font's own data
+    BMFont& operator=(const BMFont&) = delete;
     static std::shared_ptr<BMFont> load(const std::string& fntFile);
     static void purgeCache();
     const BMFontData& data() const { return data_; }
+    // The glyph of a code point, or null when the font has none (Latin-1 without a search).
+    const BMFontChar* glyph(uint32_t c) const {
+        if (c < kDirect)
+            return direct_[c];
+        auto it = data_.chars.find(c);
+        return it == data_.chars.end() ? nullptr : &it->second;
+    }
+    // The kerning between two code points (0 when the font has none for them).
+    int kerning(uint32_t first, uint32_t second) const {
+        if (data_.kernings.empty())
+            return 0;
+        auto it = data_.kernings.find({first, second});
+        return it == data_.kernings.end() ? 0 : it->second;
+    }
     // Full path of page i's picture (resolved beside the .fnt file).
     const std::string& pagePath(int page) const;
 
 private:
+    static constexpr uint32_t kDirect = 256;
     BMFontData data_;
     std::vector<std::string> pagePaths_;
+    const BMFontChar* direct_[kDirect] = {};  // into data_.chars
 };
 
 }  // namespace engine

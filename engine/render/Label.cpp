@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Utf8.h"
 #include "engine/render/BMFont.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -20,12 +23,39 @@ namespace engine {
 
 namespace {
 
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Open outline fonts by path and pixel size, shared by every label; never closed (a handful
 // of sizes per run).
 struct FontLibrary {
     std::map<std::string, TTF_Font*> fonts;
     std::set<std::string> reported;
     bool ready = false;
+    // Measured single lines by font: a counter shows the same few texts over and over, and
+    // each is measured by the shaper once.
+    struct Measured {
+        std::unordered_map<std::string, std::pair<int, int>, TextHash, std::equal_to<>> sizes;
+    };
+    std::unordered_map<TTF_Font*, Measured> measured;
+    static constexpr size_t kMeasuredPerFont = 4096;
+
+    bool measure(TTF_Font* font, const std::string& text, int& w, int& h) {
+        Measured& m = measured[font];
+        if (auto it = m.sizes.find(std::string_view(text)); it != m.sizes.end()) {
+            w = it->second.first;
+            h = it->second.second;
+            return true;
+        }
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0)
+            return false;
+        if (m.sizes.size() >= kMeasuredPerFont)
+            m.sizes.clear();
+        m.sizes.emplace(text, std::make_pair(w, h));
+        return true;
+    }
 
     static FontLibrary& get() {
         static auto* library = new FontLibrary();
@@ -81,7 +111,10 @@ float alignFactor(TextHAlignment h) {
 }  // namespace
 
 struct Label::Cache {
-    // Outline font: the rendered text and where it sits in the content box.
+    // Outline font: the open font (looked up once), the rendered text and where it sits in
+    // the content box.
+    TTF_Font* font = nullptr;
+    bool fontLooked = false;
     Texture2D* text = nullptr;  // retained
     Vec2 textOffset;
     // A single line is measured at once but rendered only when it is first drawn, so a
@@ -97,16 +130,18 @@ struct Label::Cache {
     std::vector<Glyph> glyphs;
     std::vector<Texture2D*> pages;  // retained, null where a page is missing
 
-    ~Cache() { reset(); }
+    ~Cache() {
+        reset();
+        for (Texture2D* p : pages)
+            if (p)
+                p->release();
+    }
+    // What a new text replaces; the font's pages stay (the font never changes).
     void reset() {
         if (text)
             text->release();
         text = nullptr;
         textPending = false;
-        for (Texture2D* p : pages)
-            if (p)
-                p->release();
-        pages.clear();
         glyphs.clear();
     }
 };
@@ -148,9 +183,13 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 }
 
 void Label::setString(const std::string& text) {
+    setString(std::string_view(text));
+}
+
+void Label::setString(std::string_view text) {
     if (text == text_)
         return;
-    text_ = text;
+    text_.assign(text);
     layout();
 }
 
@@ -208,7 +247,11 @@ void Label::layout() {
 }
 
 void Label::layoutOutline() {
-    TTF_Font* font = FontLibrary::get().open(fontFile_, fontSize_);
+    if (!cache_->fontLooked) {
+        cache_->font = FontLibrary::get().open(fontFile_, fontSize_);
+        cache_->fontLooked = true;
+    }
+    TTF_Font* font = cache_->font;
     Size box = dimensions_;
     if (!font) {
         setContentSize(box);
@@ -230,7 +273,7 @@ void Label::layoutOutline() {
         const Uint32 wrap = dimensions_.width > 0.f ? Uint32(dimensions_.width) : 0;
         int w = 0, h = 0;
         if (wrap == 0 && text_.find('\n') == std::string::npos &&
-            TTF_SizeUTF8(font, text_.c_str(), &w, &h) == 0) {
+            FontLibrary::get().measure(font, text_, w, h)) {
             textSize = Size(float(w), float(h));
             cache_->textPending = true;
         } else {
@@ -252,7 +295,11 @@ void Label::layoutOutline() {
 
 Size Label::renderOutline(unsigned wrap) {
     cache_->textPending = false;
-    TTF_Font* font = FontLibrary::get().open(fontFile_, fontSize_);
+    if (!cache_->fontLooked) {
+        cache_->font = FontLibrary::get().open(fontFile_, fontSize_);
+        cache_->fontLooked = true;
+    }
+    TTF_Font* font = cache_->font;
     if (!font)
         return Size();
     // Rendered in white: colour and opacity are applied when drawing, so changing them
@@ -279,96 +326,131 @@ void Label::layoutBitmap() {
         setContentSize(dimensions_);
         return;
     }
-    const BMFontData& font = bmfont_->data();
-    auto advanceOf = [&](uint32_t prev, uint32_t c) {
-        auto it = font.chars.find(c);
-        if (it == font.chars.end())
-            return 0;
-        int kerning = 0;
-        if (prev != 0)
-            if (auto k = font.kernings.find({prev, c}); k != font.kernings.end())
-                kerning = k->second;
-        return it->second.xadvance + kerning;
+    const BMFont& bm = *bmfont_;
+    const BMFontData& font = bm.data();
+    auto advanceOf = [&](uint32_t prev, const BMFontChar& g, uint32_t c) {
+        return g.xadvance + (prev != 0 ? bm.kerning(prev, c) : 0);
     };
-    auto widthOf = [&](const std::vector<uint32_t>& line) {
+
+    // The text as code points, one line after another (reused buffers: laying out a counter
+    // allocates nothing).
+    static auto* codePoints = new std::vector<uint32_t>();
+    static auto* lineStarts = new std::vector<size_t>();  // with the end as the last entry
+    static auto* widths = new std::vector<int>();
+    codePoints->clear();
+    lineStarts->assign(1, 0);
+    const float maxWidth = maxLineWidth_ > 0.f ? maxLineWidth_ : dimensions_.width;
+    if (maxWidth <= 0.f) {
+        for (size_t i = 0; i < text_.size();) {
+            uint32_t cp = 0;
+            const size_t n = utf8SequenceLength(text_, i, &cp);
+            i += n == 0 ? 1 : n;
+            if (n == 0)
+                cp = 0xFFFD;  // a broken byte shows as the replacement mark
+            if (cp == '\n')
+                lineStarts->push_back(codePoints->size());
+            else
+                codePoints->push_back(cp);
+        }
+    } else {
+        auto widthOf = [&](const std::vector<uint32_t>& line) {
+            int w = 0;
+            uint32_t prev = 0;
+            for (uint32_t c : line) {
+                const BMFontChar* g = bm.glyph(c);
+                if (!g)
+                    continue;  // skipped when drawing too
+                w += advanceOf(prev, *g, c);
+                prev = c;
+            }
+            return w;
+        };
+        // Split into lines: at newlines, and where a line would pass the maximum width (at
+        // the last space when there is one, else before the character that does not fit).
+        std::vector<std::vector<uint32_t>> lines(1);
+        for (uint32_t c : decodeUtf8(text_)) {
+            if (c == '\n') {
+                lines.emplace_back();
+                continue;
+            }
+            std::vector<uint32_t>& line = lines.back();
+            line.push_back(c);
+            if (line.size() == 1 || float(widthOf(line)) <= maxWidth)
+                continue;
+            if (c == ' ') {
+                line.pop_back();
+                lines.emplace_back();
+                continue;
+            }
+            auto space = std::find(line.rbegin(), line.rend(), uint32_t(' '));
+            std::vector<uint32_t> rest;
+            if (space != line.rend()) {
+                auto cut = space.base();  // just after the space
+                rest.assign(cut, line.end());
+                line.erase(cut - 1, line.end());
+            } else {
+                rest.push_back(c);
+                line.pop_back();
+            }
+            lines.push_back(std::move(rest));
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                lineStarts->push_back(codePoints->size());
+            codePoints->insert(codePoints->end(), lines[i].begin(), lines[i].end());
+        }
+    }
+    lineStarts->push_back(codePoints->size());
+    const size_t lineCount = lineStarts->size() - 1;
+
+    widths->clear();
+    int widest = 0;
+    for (size_t l = 0; l < lineCount; ++l) {
         int w = 0;
         uint32_t prev = 0;
-        for (uint32_t c : line) {
-            if (!font.chars.count(c))
+        for (size_t i = (*lineStarts)[l]; i < (*lineStarts)[l + 1]; ++i) {
+            const uint32_t c = (*codePoints)[i];
+            const BMFontChar* g = bm.glyph(c);
+            if (!g)
                 continue;  // skipped when drawing too
-            w += advanceOf(prev, c);
+            w += advanceOf(prev, *g, c);
             prev = c;
         }
-        return w;
-    };
-
-    // Split into lines: at newlines, and where a line would pass the maximum width (at the
-    // last space when there is one, else before the character that does not fit).
-    const float maxWidth = maxLineWidth_ > 0.f ? maxLineWidth_ : dimensions_.width;
-    std::vector<std::vector<uint32_t>> lines(1);
-    for (uint32_t c : decodeUtf8(text_)) {
-        if (c == '\n') {
-            lines.emplace_back();
-            continue;
-        }
-        std::vector<uint32_t>& line = lines.back();
-        line.push_back(c);
-        if (maxWidth <= 0.f || line.size() == 1 || float(widthOf(line)) <= maxWidth)
-            continue;
-        if (c == ' ') {
-            line.pop_back();
-            lines.emplace_back();
-            continue;
-        }
-        auto space = std::find(line.rbegin(), line.rend(), uint32_t(' '));
-        std::vector<uint32_t> rest;
-        if (space != line.rend()) {
-            auto cut = space.base();  // just after the space
-            rest.assign(cut, line.end());
-            line.erase(cut - 1, line.end());
-        } else {
-            rest.push_back(c);
-            line.pop_back();
-        }
-        lines.push_back(std::move(rest));
-    }
-
-    std::vector<int> widths;
-    int widest = 0;
-    for (const auto& line : lines) {
-        widths.push_back(widthOf(line));
-        widest = std::max(widest, widths.back());
+        widths->push_back(w);
+        widest = std::max(widest, w);
     }
     const float lineHeight = float(font.lineHeight);
     Size box(dimensions_.width > 0.f ? dimensions_.width : float(widest),
-             dimensions_.height > 0.f ? dimensions_.height : lineHeight * float(lines.size()));
+             dimensions_.height > 0.f ? dimensions_.height : lineHeight * float(lineCount));
 
-    for (size_t p = 0; p < font.pages.size(); ++p) {
-        const std::string& path = bmfont_->pagePath(int(p));
-        Texture2D* page = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
-        if (page)
-            page->retain();
-        cache_->pages.push_back(page);
-    }
+    // The pages are looked up once, when the label first lays text out.
+    if (cache_->pages.empty())
+        for (size_t p = 0; p < font.pages.size(); ++p) {
+            const std::string& path = bm.pagePath(int(p));
+            Texture2D* page = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path);
+            if (page)
+                page->retain();
+            cache_->pages.push_back(page);
+        }
 
-    const float textHeight = lineHeight * float(lines.size());
+    const float textHeight = lineHeight * float(lineCount);
     float top = box.height;
     if (vAlign_ == TextVAlignment::CENTER)
         top = box.height - (box.height - textHeight) * 0.5f;
     else if (vAlign_ == TextVAlignment::BOTTOM)
         top = textHeight;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float pen = (box.width - float(widths[i])) * alignFactor(hAlign_);
-        const float lineTop = top - lineHeight * float(i);
+    for (size_t l = 0; l < lineCount; ++l) {
+        float pen = (box.width - float((*widths)[l])) * alignFactor(hAlign_);
+        const float lineTop = top - lineHeight * float(l);
         uint32_t prev = 0;
-        for (uint32_t c : lines[i]) {
-            auto it = font.chars.find(c);
-            if (it == font.chars.end())
+        for (size_t i = (*lineStarts)[l]; i < (*lineStarts)[l + 1]; ++i) {
+            const uint32_t c = (*codePoints)[i];
+            const BMFontChar* found = bm.glyph(c);
+            if (!found)
                 continue;
-            const BMFontChar& g = it->second;
+            const BMFontChar& g = *found;
             if (prev != 0)
-                if (auto k = font.kernings.find({prev, c}); k != font.kernings.end())
-                    pen += float(k->second);
+                pen += float(bm.kerning(prev, c));
             if (g.width > 0 && g.height > 0 && g.page >= 0 &&
                 size_t(g.page) < cache_->pages.size()) {
                 Cache::Glyph glyph;

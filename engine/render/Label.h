@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Node.h"
 
@@ -29,6 +30,10 @@ public:
     const char* typeName() const override { return "Label"; }
 
     void setString(const std::string& text);
+    // The same for text that is not a std::string (a counter formatted into a buffer): no
+    // string is made unless the text changed.
+    void setString(std::string_view text);
+    void setString(const char* text) { setString(std::string_view(text ? text : "")); }
     const std::string& getString() const { return text_; }
     // Outline labels: the glyph colour. Bitmap labels: a tint over the atlas colours.
     void setTextColor(Color4B color);

@@ -82,6 +82,17 @@ bool Sprite::init() {
     return true;
 }
 
+void Sprite::resetForReuse() {
+    resetNodeState();
+    if (texture_)
+        texture_->release();
+    texture_ = nullptr;
+    rect_ = Rect();
+    flippedX_ = flippedY_ = false;
+    blend_ = BlendMode::Alpha;
+    init();
+}
+
 bool Sprite::initWithFile(const std::string& file) {
     if (file.empty())
         return init();

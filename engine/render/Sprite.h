@@ -52,6 +52,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity) override;
 
 protected:
+    // A sprite taken out of a pool made new: the node's looks as made, no picture, and the
+    // state init() gives; its children stay.
+    void resetForReuse();
+
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
     bool flippedX_ = false, flippedY_ = false;

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
@@ -22,6 +27,181 @@ void initImageOnce() {
 }
 
 }  // namespace
+
+namespace {
+
+// The format SDL_CreateTextureFromSurface gives a texture made from a surface of `format`
+// without a colour key or palette, on a renderer with these texture formats: the same format
+// when the renderer has it, else the renderer's first format with alpha as the surface has it.
+Uint32 textureFormatFor(const std::vector<Uint32>& formats, Uint32 format) {
+    if (formats.empty())
+        return SDL_PIXELFORMAT_UNKNOWN;
+    for (Uint32 f : formats)
+        if (f == format)
+            return format;
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
+    for (Uint32 f : formats)
+        if (!SDL_ISPIXELFORMAT_FOURCC(f) && bool(SDL_ISPIXELFORMAT_ALPHA(f)) == alpha)
+            return f;
+    return formats.front();
+}
+
+}  // namespace
+
+// The prefetched pictures and the worker threads that decode them. The workers are made on
+// the first prefetch and live as long as the program (so does the cache); they wait for jobs.
+// The pictures named last are decoded first: a screen names what it needs next.
+struct TextureCache::Prefetch {
+    // Where to look, as the file lookup stood when the pictures were named.
+    struct Lookup {
+        std::string root;
+        std::vector<std::string> searchPaths;
+        unsigned generation = 0;
+    };
+    struct Job {
+        std::string name;
+        std::shared_ptr<const Lookup> lookup;
+        std::string path;  // found by the worker; empty when found nowhere
+        SDL_Surface* surface = nullptr;
+        bool started = false;
+        bool done = false;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;            // workers: a job is waiting
+    std::condition_variable finished;        // the main thread: a job is done
+    std::vector<std::unique_ptr<Job>> jobs;  // not taken yet
+    std::deque<Job*> waiting;                // jobs no worker took, next first
+    size_t running = 0;                      // jobs being decoded
+    std::vector<std::thread> workers;
+    std::vector<Uint32> rendererFormats;  // what textures can be made in; empty: unknown
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return !waiting.empty(); });
+            Job* job = waiting.front();
+            waiting.pop_front();
+            job->started = true;
+            ++running;
+            const std::string name = job->name;
+            const std::shared_ptr<const Lookup> lookup = job->lookup;
+            const std::vector<Uint32> formats = rendererFormats;
+            lock.unlock();
+            std::string path = FileUtils::searchFor(name, lookup->root, lookup->searchPaths);
+            SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+            // In the texture's own format, the upload on the main thread is a plain copy.
+            const Uint32 format = surface ? textureFormatFor(formats, surface->format->format)
+                                          : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+            if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format &&
+                !surface->format->palette && !SDL_HasColorKey(surface)) {
+                if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                    SDL_FreeSurface(surface);
+                    surface = converted;
+                }
+            }
+            lock.lock();
+            job->path = std::move(path);
+            job->surface = surface;
+            job->done = true;
+            --running;
+            finished.notify_all();
+        }
+    }
+    // Drops every job: the waiting ones at once, the running ones when their decode ends.
+    void clear() {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting.clear();
+        finished.wait(lock, [this] { return running == 0; });
+        for (auto& job : jobs)
+            if (job->surface)
+                SDL_FreeSurface(job->surface);
+        jobs.clear();
+    }
+};
+
+TextureCache::TextureCache() : prefetch_(std::make_unique<Prefetch>()) {}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    initImageOnce();
+    Prefetch& p = *prefetch_;
+    FileUtils* fileUtils = FileUtils::getInstance();
+    auto lookup = std::make_shared<Prefetch::Lookup>();
+    lookup->root = fileUtils->getResourceRoot();
+    lookup->searchPaths = fileUtils->getSearchPaths();
+    lookup->generation = fileUtils->getLookupGeneration();
+    std::vector<std::unique_ptr<Prefetch::Job>> added;
+    for (const std::string& name : files) {
+        if (name.empty() || textures_.count(name))
+            continue;
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            for (const auto& job : p.jobs)
+                known = known || job->name == name;
+        }
+        for (const auto& job : added)
+            known = known || job->name == name;
+        if (known)
+            continue;
+        // Looked up by the decoder: the search is most of the cost of naming a picture.
+        auto job = std::make_unique<Prefetch::Job>();
+        job->name = name;
+        job->lookup = lookup;
+        added.push_back(std::move(job));
+    }
+    if (added.empty())
+        return;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.rendererFormats.clear();
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        p.rendererFormats.assign(info.texture_formats,
+                                 info.texture_formats + info.num_texture_formats);
+    // Ahead of the jobs already waiting, in the order given.
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        p.waiting.push_front(it->get());
+    for (auto& job : added)
+        p.jobs.push_back(std::move(job));
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t wanted = std::min<size_t>(cores - 1, 8);
+    while (p.workers.size() < wanted)
+        p.workers.emplace_back([&p] { p.work(); });
+    p.wake.notify_all();
+}
+
+SDL_Surface* TextureCache::takePrefetched(std::string_view name, std::string& path, bool& found) {
+    found = false;
+    Prefetch& p = *prefetch_;
+    std::unique_lock<std::mutex> lock(p.mutex);
+    for (size_t i = 0; i < p.jobs.size(); ++i) {
+        Prefetch::Job* job = p.jobs[i].get();
+        if (job->name != name)
+            continue;
+        SDL_Surface* surface = nullptr;
+        if (!job->started) {
+            // Not started: looked up and decoded by the caller rather than waited for.
+            p.waiting.erase(std::find(p.waiting.begin(), p.waiting.end(), job));
+        } else {
+            p.finished.wait(lock, [job] { return job->done; });
+            if (job->lookup->generation == FileUtils::getInstance()->getLookupGeneration()) {
+                surface = job->surface;
+                path = job->path;
+                found = true;
+            } else if (job->surface) {
+                SDL_FreeSurface(job->surface);  // the lookup changed since: the caller looks again
+            }
+        }
+        p.jobs.erase(p.jobs.begin() + ptrdiff_t(i));
+        return surface;
+    }
+    return nullptr;
+}
+
+void TextureCache::dropPrefetched() {
+    prefetch_->clear();
+}
 
 TextureCache* TextureCache::getInstance() {
     // Never destroyed: textures may outlive static destruction order at exit.
@@ -57,13 +237,23 @@ SDL_Surface* TextureCache::makePlaceholderSurface() {
     return s;
 }
 
-Texture2D* TextureCache::addImage(const std::string& file) {
-    if (auto it = textures_.find(file); it != textures_.end())
+Texture2D* TextureCache::addImage(std::string_view name) {
+    if (auto it = textures_.find(name); it != textures_.end())
         return it->second;
+    const std::string file(name);
     initImageOnce();
-    const std::string path =
-        file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
-    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    if (!file.empty()) {
+        bool looked = false;
+        surface = takePrefetched(file, path, looked);
+        if (looked)
+            FileUtils::getInstance()->rememberFullPath(file, path);
+        else
+            path = FileUtils::getInstance()->fullPathForFilename(file);
+        if (!surface && !path.empty())
+            surface = IMG_Load(path.c_str());
+    }
     bool placeholder = false;
     if (!surface) {
         if (reported_.insert(file).second) {
@@ -126,6 +316,7 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    dropPrefetched();
     std::vector<Texture2D*> unused;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
@@ -140,6 +331,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPrefetched();
     auto all = std::move(textures_);
     textures_.clear();
     for (auto& [name, texture] : all)

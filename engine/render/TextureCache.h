@@ -3,8 +3,11 @@
 // visible placeholder (logged once per name), never a crash.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.h"
 
@@ -25,14 +28,22 @@ public:
     // or held by nodes) lets go of its SDL texture, and the cache empties.
     void rendererDestroyed(SDL_Renderer* renderer);
 
-    Texture2D* addImage(const std::string& file);
+    // A picture already loaded is found without making a string.
+    Texture2D* addImage(std::string_view file);
     // A texture made from a surface the caller built (labels, fonts); cached under `key`.
     // The caller keeps the surface.
     Texture2D* addSurface(SDL_Surface* surface, const std::string& key);
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& file);
-    // Drops the pictures nothing else holds.
+    // Decodes pictures on worker threads ahead of their first use: addImage() of a name given
+    // here takes the decoded picture (waiting for it when its decode still runs) instead of
+    // decoding it itself, so a screen that names what it will show while it is being built
+    // loads it in parallel. Names already loaded, or found nowhere, are skipped (addImage
+    // reports them as usual).
+    void prefetch(const std::vector<std::string>& files);
+
+    // Drops the pictures nothing else holds (and prefetched ones nobody took).
     void removeUnusedTextures();
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
@@ -42,11 +53,19 @@ public:
 
 private:
     friend class Texture2D;
-    TextureCache() = default;
+    TextureCache();
+    ~TextureCache();
+    // The decoded picture prefetched for `name`, or null when none was; waits for its decode.
+    // `found` tells whether the decoder looked the name up (under the current lookup order),
+    // and `path` is then what it found (empty: nowhere).
+    SDL_Surface* takePrefetched(std::string_view name, std::string& path, bool& found);
+    void dropPrefetched();
+    struct Prefetch;
+    std::unique_ptr<Prefetch> prefetch_;
     SDL_Renderer* renderer_ = nullptr;
-    std::map<std::string, Texture2D*> textures_;  // retained
-    std::set<Texture2D*> live_;                   // every texture alive, cached or not
-    std::set<std::string> reported_;              // names already logged as missing
+    std::map<std::string, Texture2D*, std::less<>> textures_;  // retained
+    std::set<Texture2D*> live_;                                // every texture alive, cached or not
+    std::set<std::string> reported_;                           // names already logged as missing
 };
 
 }  // namespace engine

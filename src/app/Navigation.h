@@ -1,8 +1,7 @@
 #pragma once
 // Every place the game can go, one function each. A screen leaves through these and never names
 // another screen's class, so screens do not include each other. The functions are defined in
-// src/nav/Navigation.cpp, the one file that includes every screen; a destination whose screen
-// is not built yet returns a stand-in that names it.
+// src/nav/Navigation.cpp, the one file that includes every screen.
 
 #include <string>
 

@@ -6,6 +6,9 @@
 
 namespace engine {
 class Animation;
+class MoveTo;
+class RepeatForever;
+class Sequence;
 class SpriteFrame;
 }  // namespace engine
 class GameLayer;
@@ -19,7 +22,10 @@ public:
     static constexpr int kShoeItem = 3;
     static constexpr int kUpgradeItem = 4;
 
+    // A new coin, or one the battle kept from an earlier pick-up, made new.
     static ComboCoinSprite* create();
+    // Takes a coin off the battle and keeps it, with its motions, for a later create().
+    static void recycle(ComboCoinSprite* coin);
     const char* className() const override { return "ComboCoinSprite"; }
 
     // Shows the item's sheet and starts the appear motion.
@@ -42,4 +48,11 @@ private:
     engine::RefPtr<engine::SpriteFrame> firstFrame;
     engine::RefPtr<engine::Animation> spinAnimation;
     GameLayer* battle = nullptr;  // not owned
+    // The motions, made once and run again: the appear motion (its two moves aimed afresh
+    // each time), the spin by item and the pick-up.
+    engine::RefPtr<engine::Sequence> appear;
+    engine::MoveTo* rise = nullptr;    // inside `appear`
+    engine::MoveTo* settle = nullptr;  // inside `appear`
+    engine::RefPtr<engine::RepeatForever> spins[5];
+    engine::RefPtr<engine::Sequence> pickUp;
 };

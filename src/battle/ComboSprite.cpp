@@ -1,29 +1,72 @@
 #include "battle/ComboSprite.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/UiFactory.h"
 #include "battle/GameLayer.h"
 #include "battle/SpriteCreate.h"
-#include "data/PList.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/core/NodePool.h"
 #include "engine/render/Label.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
-ComboSprite* ComboSprite::create(const std::string& file) {
-    return createSpriteWithFile<ComboSprite>(file);
+namespace {
+// A picture shows for two seconds; a busy battle has a few dozen at once.
+engine::NodePool<ComboSprite>& pool() {
+    static auto* kept = new engine::NodePool<ComboSprite>(48);
+    return *kept;
+}
+}  // namespace
+
+ComboSprite* ComboSprite::create(std::string_view file) {
+    ComboSprite* view = pool().take();
+    if (!view)
+        return createSpriteWithFile<ComboSprite>(std::string(file));
+    // As initWithFile: the whole picture (a missing one shows the placeholder).
+    view->resetForReuse();
+    view->battle = nullptr;
+    if (!file.empty())
+        if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file)) {
+            view->setTexture(texture);
+            view->setTextureRect(
+                {0.f, 0.f, float(texture->getPixelsWide()), float(texture->getPixelsHigh())});
+        }
+    return view;
+}
+
+void ComboSprite::recycle(ComboSprite* view) {
+    if (!view)
+        return;
+    const engine::RefPtr<ComboSprite> keep = view;
+    view->removeFromParent();
+    if (!view->getParent())
+        pool().give(view);
 }
 
 void ComboSprite::animate(int count, GameLayer* screen) {
     battle = screen;
-    label = UiLabel(format_string("%d combo", count), "font1.fnt", 0.f, {0.5f, 0.5f}, {124.f, 50.f},
-                    1, this, 1, true);
-    label->setScale(1.2f);
-    runAction(engine::Sequence::create({
-        engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)),
-        engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)),
-        engine::FadeOut::create(1.f),
-        engine::CallFunc::create([this] { remove(); }),
-    }));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d combo", count);
+    if (label && label->getParent() == this) {
+        label->setString(std::string_view(text));
+    } else {
+        label = UiLabel(text, "font1.fnt", 0.f, {0.5f, 0.5f}, {124.f, 50.f}, 1, this, 1, true);
+        label->setScale(1.2f);
+    }
+    // A pop-up still running (animate called twice) gets a motion of its own.
+    if (!popUp || popUp->getTarget()) {
+        popUp = engine::Sequence::create({
+            engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)),
+            engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.f)),
+            engine::FadeOut::create(1.f),
+            engine::CallFunc::create([this] { remove(); }),
+        });
+    }
+    runAction(popUp.get());
 }
 
 void ComboSprite::remove() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/core/StateText.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -92,8 +93,8 @@ private:
     int speed = 0;
     int hitPoints = 0;
     int lightDamage = 0;
-    std::string state = "live";
-    std::string look = "normal";
+    engine::StateText state = "live";
+    engine::StateText look = "normal";
     int stunFrames = 0;
     int iceFrames = 0;
     int knockBackFrames = 0;

@@ -16,6 +16,7 @@
 #include "battle/Hit_particle.h"
 #include "battle/PowerChargeBar.h"
 #include "battle/StageData.h"
+#include "battle/StagePictures.h"
 #include "bridge/Bridge.h"
 #include "data/CompleteFile.h"
 #include "data/ItemFile.h"
@@ -31,6 +32,7 @@
 #include "engine/render/LabelFit.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 using engine::Vec2;
 
@@ -208,6 +210,8 @@ void GameLayer::readItems() {
                                        this, 9, false);
     iceCountLabel =
         battle::ttfLabel(format_string("%d", iceCount), 20, mid, kIceLabels.count, this, 9, false);
+    // The stage's pictures are decoded ahead, in the order the battle first shows them.
+    battle::prefetchStagePictures(stageFile, isChallenge ? 0 : size_t(levelNo - 1), cannonType);
 }
 
 void GameLayer::readOptions() {
@@ -259,6 +263,8 @@ void GameLayer::setVars() {
 void GameLayer::buildBackdrop(int z) {
     backdrop = battle::sprite("", {0, 0}, {kBackdropStartX, 0}, this, z, true);
     const int k = backdropKind();
+    engine::TextureCache::getInstance()->prefetch(
+        {backgroundName(isChallenge, levelNo, k, 1), backgroundName(isChallenge, levelNo, k, 2)});
     for (int half = 1; half <= 2; ++half) {
         engine::Sprite* picture =
             battle::sprite(backgroundName(isChallenge, levelNo, k, half), {0, 0},

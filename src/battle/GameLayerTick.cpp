@@ -149,7 +149,7 @@ void GameLayer::addHitMarker(Hit_particle* marker, int) {
     hitMarkers.push_back(marker);
     if (hitMarkers.size() > kMaxHitMarkers) {
         for (auto& m : hitMarkers)
-            m->removeFromParent();
+            Hit_particle::recycle(m.get());
         hitMarkers.clear();
     }
 }
@@ -212,12 +212,12 @@ void GameLayer::comboCoin(Vec2 position, int item) {
 
 void GameLayer::removeComboView(ComboSprite* comboSprite) {
     if (comboSprite)
-        comboSprite->removeFromParent();
+        ComboSprite::recycle(comboSprite);
 }
 
 void GameLayer::removeCoin(ComboCoinSprite* comboCoin) {
     const engine::RefPtr<ComboCoinSprite> keep = comboCoin;
-    comboCoin->removeFromParent();
+    ComboCoinSprite::recycle(comboCoin);
     std::erase(comboCoins, keep);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/core/StateText.h"
 #include "engine/core/Types.h"
 #include "engine/render/Sprite.h"
 
@@ -80,7 +81,7 @@ private:
     int inset = 0;
     int walkSpeed = 0;
     int level = 0;
-    std::string state = "ready";
+    engine::StateText state = "ready";
     bool landed = true;
     float vx = 0.f;
     float vy = 0.f;

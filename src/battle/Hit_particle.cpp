@@ -1,15 +1,36 @@
 #include "battle/Hit_particle.h"
 
 #include "data/PList.h"
+#include "engine/core/NodePool.h"
 #include "engine/render/ParticleSystem.h"
 #include "menu/EffSound.h"
 
 namespace {
 constexpr char kCountStep[] = "Hit_particle.count";
+
+// A clear-out gives back 51 markers at once.
+engine::NodePool<Hit_particle>& markerPool() {
+    static auto* pool = new engine::NodePool<Hit_particle>(64);
+    return *pool;
+}
 }  // namespace
 
 Hit_particle* Hit_particle::create() {
+    if (Hit_particle* kept = markerPool().take()) {
+        kept->resetForReuse();
+        kept->frames = 0;
+        return kept;
+    }
     return engine::makeAutoreleased<Hit_particle>();
+}
+
+void Hit_particle::recycle(Hit_particle* marker) {
+    if (!marker)
+        return;
+    const engine::RefPtr<Hit_particle> keep = marker;
+    marker->removeFromParent();
+    if (!marker->particles && !marker->getParent() && marker->getChildrenCount() == 0)
+        markerPool().give(marker);
 }
 
 void Hit_particle::particleView(int heroType, bool soundOn, engine::Vec2 position) {

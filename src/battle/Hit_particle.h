@@ -14,7 +14,11 @@ public:
     static constexpr int kMarkerFrames = 30;
     static constexpr int kMagicFrames = 120;
 
+    // A new marker, or one the battle kept from an earlier clear-out, made new.
     static Hit_particle* create();
+    // Takes a hit marker off the battle and keeps it for a later create() (the battle drops
+    // its markers fifty at a time). A magic effect is only taken off.
+    static void recycle(Hit_particle* marker);
     const char* className() const override { return "Hit_particle"; }
 
     // A hit marker at `position` for a hero of the given type.

@@ -8,6 +8,7 @@
 #include "campaign/GameEnd.h"
 #include "campaign/GameEndLayout.h"
 #include "data/SaveGroup.h"
+#include "data/SubmissionText.h"
 #include "data/UserFile.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelFit.h"
@@ -21,22 +22,20 @@ int challengeScore(int comboTotal, int frames) {
 }
 
 // The pieces of a ranking submission: "id-", "name-", "score-" and the squad's soldier records
-// joined by "-".
+// joined by "-", with the separators a name may hold replaced by look-alikes.
 std::vector<std::string> submissionOf(const UserFile& user, int score, const PArray& squadRecords) {
-    std::vector<std::string> pieces = {format_string("%s-", user.userId().c_str()),
-                                       format_string("%s-", user.playerName().c_str()),
-                                       format_string("%d-", score)};
-    for (size_t i = 0; i < squadRecords.size(); ++i) {
-        std::string record = squadRecords[i].asString();
-        if (squadRecords[i].isArray()) {
+    std::vector<std::string> records;
+    for (const PValue& entry : squadRecords) {
+        std::string record = entry.asString();
+        if (entry.isArray()) {
             // A record handed over as its eight fields reads as the joined soldier string.
             record.clear();
-            for (const PValue& field : squadRecords[i].items())
+            for (const PValue& field : entry.items())
                 record += (record.empty() ? "" : "/") + field.asString();
         }
-        pieces.push_back(i + 1 < squadRecords.size() ? record + "-" : record);
+        records.push_back(std::move(record));
     }
-    return pieces;
+    return submission::pieces(user.userId(), user.playerName(), score, records);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/SubmissionText.h"
 #include "engine/platform/Utf8.h"
 
 namespace ranking {
@@ -13,7 +14,6 @@ constexpr size_t kScoreBytes = 32;
 constexpr size_t kLevelBytes = 8;
 constexpr size_t kCountryBytes = 8;
 constexpr size_t kRowBytes = 4096;  // far above any real row; a longer one is cut
-constexpr size_t kNameCharacters = 18;
 
 constexpr const char* kScripts[kModeCount] = {
     "Vardelune_normal.php",
@@ -22,50 +22,22 @@ constexpr const char* kScripts[kModeCount] = {
     "Vardelune_hard.php",
 };
 
-// The full-width forms: the font has them, and they read as the same character.
-const char* lookAlike(char c) {
-    switch (c) {
-        case '-':
-            return "\xEF\xBC\x8D";  // U+FF0D
-        case '^':
-            return "\xEF\xBC\xBE";  // U+FF3E
-        case '|':
-            return "\xEF\xBD\x9C";  // U+FF5C
-        case '&':
-            return "\xEF\xBC\x86";  // U+FF06
-        case '/':
-            return "\xEF\xBC\x8F";  // U+FF0F
-        default:
-            return nullptr;
-    }
-}
-
 bool isControl(uint32_t cp) {
     return cp < 0x20 || cp == 0x7F;
 }
 
 // Whole characters of `text` up to `maxBytes`, with control characters and bytes that are no
-// UTF-8 turned into '?'. `keepSlash` leaves '/' alone while the other separators go.
-std::string cleanText(std::string_view text, size_t maxBytes, bool mapSeparators,
-                      bool keepSlash = false) {
+// UTF-8 turned into '?'.
+std::string cleanText(std::string_view text, size_t maxBytes) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
         uint32_t cp = 0;
         size_t n = engine::utf8SequenceLength(text, i, &cp);
-        std::string_view piece;
-        char replacement[1] = {'?'};
-        if (n == 0) {
-            piece = std::string_view(replacement, 1);
-            n = 1;
-        } else if (isControl(cp)) {
-            piece = std::string_view(replacement, 1);
-        } else if (const char* alike = mapSeparators && !(keepSlash && text[i] == '/')
-                                           ? lookAlike(text[i])
-                                           : nullptr) {
-            piece = alike;
-        } else {
-            piece = text.substr(i, n);
+        std::string_view piece = text.substr(i, n);
+        if (n == 0 || isControl(cp)) {
+            piece = "?";
+            n = n ? n : 1;
         }
         if (out.size() + piece.size() > maxBytes)
             break;
@@ -73,16 +45,6 @@ std::string cleanText(std::string_view text, size_t maxBytes, bool mapSeparators
         i += n;
     }
     return out;
-}
-
-// The first `count` characters of valid UTF-8 text.
-std::string firstCharacters(const std::string& text, size_t count) {
-    size_t i = 0;
-    for (size_t k = 0; k < count && i < text.size(); ++k) {
-        const size_t n = engine::utf8SequenceLength(text, i);
-        i += n ? n : 1;
-    }
-    return text.substr(0, i);
 }
 
 bool isDigit(char c) {
@@ -144,24 +106,13 @@ std::string requestBody(std::string_view text) {
 // ---- submission ----
 
 std::string withoutSeparators(std::string_view text) {
-    return cleanText(text, std::string::npos, true);
+    return submission::withoutSeparators(text);
 }
 
 std::vector<std::string> submissionPieces(std::string_view userId, std::string_view playerName,
                                           long long score,
                                           const std::vector<std::string>& squadRecords) {
-    std::vector<std::string> pieces;
-    pieces.push_back(withoutSeparators(userId) + "-");
-    pieces.push_back(firstCharacters(withoutSeparators(playerName), kNameCharacters) + "-");
-    const long long sent = score < 0 ? 0 : score > INT_MAX ? INT_MAX : score;
-    pieces.push_back(std::to_string(sent) + "-");
-    for (size_t i = 0; i < squadRecords.size(); ++i) {
-        std::string record = cleanText(squadRecords[i], std::string::npos, true, true);
-        if (i + 1 < squadRecords.size())
-            record += "-";
-        pieces.push_back(std::move(record));
-    }
-    return pieces;
+    return submission::pieces(userId, playerName, score, squadRecords);
 }
 
 std::string submissionText(std::string_view userId, std::string_view playerName, long long score,
@@ -247,7 +198,7 @@ Answer parseAnswer(std::string_view body) {
 
     const size_t ownEnd = second.find(kRowSeparator);
     const std::string_view own = second.substr(0, ownEnd);
-    answer.ownResult = cleanText(own, kOwnResultBytes, false);
+    answer.ownResult = cleanText(own, kOwnResultBytes);
     answer.ownRank = ownRankOf(own);
     answer.rows = boardRows(second);
     return answer;
@@ -256,7 +207,7 @@ Answer parseAnswer(std::string_view body) {
 std::string shownName(std::string_view name) {
     if (!name.empty() && name[0] == ' ')
         return "***";
-    return cleanText(name, kNameBytes, false);
+    return cleanText(name, kNameBytes);
 }
 
 std::string flagPicture(std::string_view country) {
@@ -288,7 +239,7 @@ Row parseRow(std::string_view text) {
         } else if (index == 1) {
             row.name = shownName(field);
         } else if (index == 2) {
-            row.score = cleanText(field, kScoreBytes, false);
+            row.score = cleanText(field, kScoreBytes);
         } else if (!field.empty()) {
             Hero hero;
             size_t k = 0;
@@ -296,7 +247,7 @@ Row parseRow(std::string_view text) {
                 if (k == 0)
                     hero.heroId = std::string(value.substr(0, 8));
                 else if (k == 5)
-                    hero.level = cleanText(value, kLevelBytes, false);
+                    hero.level = cleanText(value, kLevelBytes);
                 return ++k <= 5;
             });
             if (usableHeroId(hero.heroId))

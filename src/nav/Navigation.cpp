@@ -2,11 +2,12 @@
 
 #include "app/Navigation.h"
 
-#include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
 #include "campaign/GameEnd.h"
+#include "challenge/ChallengeRangk.h"
+#include "challenge/challengeModeSelect.h"
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
@@ -76,15 +77,27 @@ engine::Scene* questScreen() {
 }
 
 engine::Scene* challengeSelect() {
-    return PlaceholderScreen::scene("Challenge", mainMenu);
+    return challengeModeSelect::scene();
 }
 
-engine::Scene* rankingView(int) {
-    return PlaceholderScreen::scene("Ranking", challengeSelect);
+namespace {
+
+// The ranking screen's scene, its layer (named "ChallengeRangk") built for `text`.
+engine::Scene* rankingScreen(const std::string& text, int mode) {
+    engine::Scene* scene = ChallengeRangk::scene();
+    if (auto* layer = dynamic_cast<ChallengeRangk*>(scene->getChildByName("ChallengeRangk")))
+        layer->initWithData(text, mode);
+    return scene;
 }
 
-engine::Scene* rankingSubmit(int, const std::string&) {
-    return PlaceholderScreen::scene("Ranking", challengeSelect);
+}  // namespace
+
+engine::Scene* rankingView(int mode) {
+    return rankingScreen("view", mode);
+}
+
+engine::Scene* rankingSubmit(int mode, const std::string& submission) {
+    return rankingScreen(submission, mode);
 }
 
 engine::Scene* battle(int map, int level) {

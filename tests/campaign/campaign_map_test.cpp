@@ -49,7 +49,7 @@ protected:
                 if (std::sscanf(textOf(n).c_str(), "level %d - %d", &map, &level) == 2)
                     return std::to_string(map) + "_" + std::to_string(level);
             }
-        return standIn().empty() ? top() : standIn();
+        return top();
     }
     // Each of the ten points: 'c' cleared, '>' current, 'x' locked, '-' none.
     std::string points() {

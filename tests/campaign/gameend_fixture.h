@@ -9,7 +9,6 @@
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
@@ -177,13 +176,6 @@ protected:
     std::string topClass() {
         const auto classes = driver_->stackClasses();
         return classes.empty() ? "" : classes.back();
-    }
-    std::string topDestination() {
-        engine::Scene* top = engine::Director::getInstance()->getRunningScene();
-        auto* screen = top && !top->getChildren().empty()
-                           ? dynamic_cast<PlaceholderScreen*>(top->getChildren().front())
-                           : nullptr;
-        return screen ? screen->destination() : "";
     }
 
     GameApplication app_{nav::title};

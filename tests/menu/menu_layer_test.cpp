@@ -191,17 +191,16 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
     struct Case {
         const char* button;
         std::vector<std::string> stack;  // above the first scene
-        const char* standIn;             // "" for a real screen
         bool musicStopped;
     };
     const Case cases[] = {
-        {"options", {"MenuLayer", "OptionLayer"}, "", false},
-        {"shop", {"MenuLayer", "SelectShop"}, "", false},
-        {"guide", {"GuideLayer"}, "", false},
-        {"info", {"InfoLayer"}, "", false},
-        {"quest", {"QuestLayer"}, "", false},
-        {"challenge", {"PlaceholderScreen"}, "Challenge", true},
-        {"campaign", {"Campaign_Map"}, "", false},
+        {"options", {"MenuLayer", "OptionLayer"}, false},
+        {"shop", {"MenuLayer", "SelectShop"}, false},
+        {"guide", {"GuideLayer"}, false},
+        {"info", {"InfoLayer"}, false},
+        {"quest", {"QuestLayer"}, false},
+        {"challenge", {"challengeModeSelect"}, true},
+        {"campaign", {"Campaign_Map"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -212,17 +211,10 @@ TEST_F(MenuTest, OptionsAndShopOpenOnTopTheOthersReplaceTheMenuAndOnlyChallengeS
         std::vector<std::string> want{"TitleLayer"};
         want.insert(want.end(), c.stack.begin(), c.stack.end());
         EXPECT_EQ(stack(), want);
-        EXPECT_EQ(standIn(), c.standIn);
         EXPECT_EQ(count("effect", "btnClick.mp3"), 1u);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
-        EXPECT_EQ(count("musicStop"), c.musicStopped ? 1u : 0u);
-        // The stand-ins return to a new menu on the back key, as their screens will.
-        if (*c.standIn) {
-            driver_->back();
-            driver_->frames(1);
-            EXPECT_EQ(top(), "MenuLayer");
-            EXPECT_NE(screen<MenuLayer>(), menu);
-        }
+        // The mode select stops the music once more as it is built.
+        EXPECT_EQ(count("musicStop"), c.musicStopped ? 2u : 0u);
     }
 }
 

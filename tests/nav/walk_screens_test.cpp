@@ -6,8 +6,7 @@
 //
 // It fails on a layer class nobody knows, on a screen whose back key goes nowhere (unless the
 // screen is known to keep it, like the main menu's exit prompt) and on a screen from which the
-// main menu cannot be reached. Stand-ins (PlaceholderScreen) are listed as they are met; while
-// kStandInsAllowed is true they count as ways back.
+// main menu cannot be reached.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@
 
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/PList.h"
@@ -39,9 +37,6 @@
 #include "menu/SoundManager.h"
 
 namespace {
-
-// Flip to false once no destination returns a stand-in: then meeting one fails the walk.
-constexpr bool kStandInsAllowed = true;
 
 constexpr int kSettleFrames = 45;  // after a tap or a key: slides and pushes are done
 constexpr int kWaitFrames = 150;   // a screen that moves on by itself (splash, title check)
@@ -84,12 +79,8 @@ const KnownScreen* known(const std::string& layerClass) {
     return nullptr;
 }
 
-constexpr char kStandInPrefix[] = "stand-in: ";
-bool isStandIn(const std::string& key) {
-    return key.starts_with(kStandInPrefix);
-}
 bool isHome(const std::string& key) {
-    return key == "MenuLayer" || key == std::string(kStandInPrefix) + "Main menu";
+    return key == "MenuLayer";
 }
 
 enum class Saves { ReturningPlayer, NoPlayer };
@@ -199,8 +190,6 @@ protected:
         const auto stack = driver.stackClasses();
         if (stack.empty())
             return "<no scene>";
-        if (auto* stub = dynamic_cast<PlaceholderScreen*>(topLayer()))
-            return kStandInPrefix + stub->destination();
         return stack.back();
     }
     // What the screen shows, without positions (they move with every animation frame).
@@ -318,7 +307,6 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
     };
     std::set<std::string> explored;  // screens whose choices were tried
     std::map<std::string, std::set<std::string>> edges;
-    std::map<std::string, std::string> standIns;  // stand-in -> the first way there
     std::vector<std::string> faults;
     std::deque<State> queue;
 
@@ -331,10 +319,6 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
         const Root& root = roots()[state.root];
         const Seen here = run(root, state.steps);
         const std::string where = describe(root, state.steps);
-        if (isStandIn(here.after)) {
-            standIns.emplace(here.after, where);
-            continue;
-        }
         if (!known(here.after)) {
             faults.push_back("an unknown screen " + here.after + " after " + where);
             continue;
@@ -367,11 +351,11 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
     const std::string log = testing::internal::GetCapturedStderr();
     (void)log;
 
-    // Every screen reaches the main menu (or, for now, a stand-in) through what was tried.
+    // Every screen reaches the main menu through what was tried.
     std::set<std::string> home;
     for (const auto& [from, tos] : edges)
         for (const std::string& to : tos)
-            if (isHome(to) || (kStandInsAllowed && isStandIn(to)))
+            if (isHome(to))
                 home.insert(to);
     for (bool grew = true; grew;) {
         grew = false;
@@ -389,9 +373,6 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
     for (const std::string& screen : explored)
         if (!home.count(screen) && !isHome(screen) && !leftByPlaying(screen))
             faults.push_back("no way from " + screen + " to the main menu");
-    if (!kStandInsAllowed)
-        for (const auto& [standIn, way] : standIns)
-            faults.push_back("a " + standIn + " after " + way);
 
     std::printf("%d runs; screens walked:", runs_);
     for (const std::string& screen : explored)
@@ -400,17 +381,15 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
     for (const auto& [from, tos] : edges)
         for (const std::string& to : tos)
             std::printf("  %s -> %s\n", from.c_str(), to.c_str());
-    std::printf("stand-ins still met (%zu):\n", standIns.size());
-    for (const auto& [standIn, way] : standIns)
-        std::printf("  %s, first after %s\n", standIn.c_str(), way.c_str());
-    RecordProperty("standIns", int(standIns.size()));
 
     EXPECT_LT(runs_, kMaxRuns) << "the walk was cut short";
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
     // The screens of this walk that are built must have been walked.
-    for (const char* screen : {"QuestLayer", "OptionLayer", "GuideLayer", "InfoLayer",
-                               "Title_Image", "UserSelect", "GameLayer", "GameEnd"})
+    for (const char* screen :
+         {"QuestLayer", "OptionLayer", "GuideLayer", "InfoLayer", "Title_Image", "UserSelect",
+          "GameLayer", "GameEnd", "MenuLayer", "Campaign_Map", "SelectShop", "ShopLayer",
+          "UpgradeShop", "ItemShopLayer", "challengeModeSelect", "ChallengeRangk"})
         EXPECT_TRUE(explored.count(screen)) << screen;
 }
 

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <thread>
 
@@ -300,13 +301,20 @@ TEST_F(ServiceTest, WritesOneLogLinePerRequestWithoutPlayerNames) {
     post(kNormal, std::string(5000, 'x'));
     const auto lines = logLines(6);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_NE(lines[0].find(" 127.0.0.1 POST /Vardelune_normal.php 200 "), std::string::npos);
-    EXPECT_NE(lines[0].find("view mode=1"), std::string::npos);
-    EXPECT_NE(lines[1].find("submit mode=1 user=1_2_3_4 score=77 rank=1/1"), std::string::npos);
-    EXPECT_NE(lines[2].find(" 400 "), std::string::npos);
-    EXPECT_NE(lines[3].find("GET /Vardelune_normal.php 405"), std::string::npos);
-    EXPECT_NE(lines[4].find("POST /nowhere 404"), std::string::npos);
-    EXPECT_NE(lines[5].find(" 413 "), std::string::npos);
+    // A line is written when its answer has gone, so two quick requests served by two threads
+    // may log in either order: look for each line wherever it is.
+    auto logged = [&lines](std::initializer_list<const char*> parts) {
+        return std::any_of(lines.begin(), lines.end(), [&parts](const std::string& l) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&l](const char* p) { return l.find(p) != std::string::npos; });
+        });
+    };
+    EXPECT_TRUE(logged({" 127.0.0.1 POST /Vardelune_normal.php 200 ", "view mode=1"}));
+    EXPECT_TRUE(logged({"submit mode=1 user=1_2_3_4 score=77 rank=1/1"}));
+    EXPECT_TRUE(logged({"POST /Vardelune_normal.php 400 "}));
+    EXPECT_TRUE(logged({"GET /Vardelune_normal.php 405"}));
+    EXPECT_TRUE(logged({"POST /nowhere 404"}));
+    EXPECT_TRUE(logged({" 413 "}));
     for (const std::string& l : lines)
         EXPECT_EQ(l.find("SecretName"), std::string::npos) << l;
 }

@@ -17,7 +17,6 @@
 
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "battle/CoinSprite.h"
 #include "battle/FaceSprite.h"
 #include "data/PList.h"
@@ -139,10 +138,6 @@ protected:
     std::string top() const {
         const auto stack = driver_->stackClasses();
         return stack.empty() ? std::string() : stack.back();
-    }
-    std::string standIn() const {
-        auto* s = driver_->find<PlaceholderScreen>();
-        return s && top() == "PlaceholderScreen" ? s->destination() : "";
     }
     size_t sceneCount() const { return engine::Director::getInstance()->getSceneCount(); }
 

@@ -14,12 +14,8 @@ protected:
     SelectShop* hub() const {
         return top() == "SelectShop" ? driver_->find<SelectShop>() : nullptr;
     }
-    // The main menu on top, or its stand-in while the menu is not built.
-    bool onMainMenu() const { return top() == "MenuLayer" || standIn() == "Main menu"; }
-    // The screen of a shop on top (by class), or the stand-in that names it.
-    bool onShop(const char* screen, const char* standInName) const {
-        return top() == screen || (*standInName && standIn() == standInName);
-    }
+    bool onMainMenu() const { return top() == "MenuLayer"; }
+    bool onShop(const char* screen) const { return top() == screen; }
     // Frames until the top of the stack changes from the hub, at most `limit`; answers how many.
     int framesUntilTheHubLeaves(int limit = 120) {
         for (int n = 1; n <= limit; ++n) {
@@ -75,17 +71,16 @@ TEST_F(HubTest, BuildsItsNodesInTheirPlacesWithTheCoinsAndTheMainMusic) {
 TEST_F(HubTest, EachDoorFliesTheButtonsOutAndOpensItsShopSevenTenthsOfASecondLater) {
     const struct {
         const char* button;
-        const char* opens;    // the screen's class
-        const char* standIn;  // or the stand-in that names it
+        const char* opens;  // the screen's class
         const char* keeper;
         engine::Vec2 keeperGone;
         bool light;
         engine::Vec2 lightAt;
         float lightScaleX;
     } doors[] = {
-        {"soldierShop", "ShopLayer", "", "leftKeeper", {-300, 0}, true, {70, 60}, 1.f},
-        {"itemShop", "ItemShopLayer", "Item shop", "rightKeeper", {1260, 0}, true, {890, 60}, -1.f},
-        {"upgradeShop", "UpgradeShop", "Upgrade shop", nullptr, {}, false, {}, 1.f},
+        {"soldierShop", "ShopLayer", "leftKeeper", {-300, 0}, true, {70, 60}, 1.f},
+        {"itemShop", "ItemShopLayer", "rightKeeper", {1260, 0}, true, {890, 60}, -1.f},
+        {"upgradeShop", "UpgradeShop", nullptr, {}, false, {}, 1.f},
     };
     for (const auto& d : doors) {
         SCOPED_TRACE(d.button);
@@ -123,7 +118,7 @@ TEST_F(HubTest, EachDoorFliesTheButtonsOutAndOpensItsShopSevenTenthsOfASecondLat
                   moved == "rightKeeper" ? d.keeperGone : right);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 0u);
         EXPECT_EQ(framesUntilTheHubLeaves(10), 1);
-        EXPECT_TRUE(onShop(d.opens, d.standIn)) << top() << " " << standIn();
+        EXPECT_TRUE(onShop(d.opens)) << top();
         // The hub's scene gave its place to the shop's.
         EXPECT_EQ(sceneCount(), scenes);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
@@ -135,11 +130,10 @@ TEST_F(HubTest, TwoQuickTouchesOpenOnlyTheFirstShop) {
         const char* first;
         const char* second;
         const char* opens;
-        const char* standIn;
     } cases[] = {
-        {"soldierShop", "itemShop", "ShopLayer", ""},
-        {"itemShop", "soldierShop", "ItemShopLayer", "Item shop"},
-        {"upgradeShop", "mainMenu", "UpgradeShop", "Upgrade shop"},
+        {"soldierShop", "itemShop", "ShopLayer"},
+        {"itemShop", "soldierShop", "ItemShopLayer"},
+        {"upgradeShop", "mainMenu", "UpgradeShop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -155,7 +149,7 @@ TEST_F(HubTest, TwoQuickTouchesOpenOnlyTheFirstShop) {
         driver_->frames(10);
         tapAt(second);
         driver_->frames(60);
-        EXPECT_TRUE(onShop(c.opens, c.standIn)) << top() << " " << standIn();
+        EXPECT_TRUE(onShop(c.opens)) << top();
         EXPECT_EQ(sceneCount(), scenes);
         EXPECT_EQ(effects("btnClick"), 1u);
         EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);

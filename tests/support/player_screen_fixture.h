@@ -12,7 +12,6 @@
 
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "data/PList.h"
@@ -111,17 +110,9 @@ protected:
         const auto stack = driver_->stackClasses();
         return stack.empty() ? std::string() : stack.back();
     }
-    // Where a stand-in on top would lead ("Main menu", "Campaign map"), or empty.
-    std::string standIn() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        auto* stub = scene && scene->getChildrenCount() > 0
-                         ? dynamic_cast<PlaceholderScreen*>(scene->getChildren().front())
-                         : nullptr;
-        return stub ? stub->destination() : "";
-    }
     // The main menu or the campaign map on top, real or standing in.
-    bool atMainMenu() const { return top() == "MenuLayer" || standIn() == "Main menu"; }
-    bool atCampaignMap() const { return top() == "Campaign_Map" || standIn() == "Campaign map"; }
+    bool atMainMenu() const { return top() == "MenuLayer"; }
+    bool atCampaignMap() const { return top() == "Campaign_Map"; }
     engine::Node* node(const std::string& name) const { return driver_->findByName(name); }
     std::string text(const std::string& name) const {
         auto* label = dynamic_cast<engine::Label*>(node(name));

@@ -15,7 +15,6 @@
 #include "app/AppGlobals.h"
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
-#include "app/PlaceholderScreen.h"
 #include "bridge/Bridge.h"
 #include "data/PList.h"
 #include "data/SaveFiles.h"
@@ -89,11 +88,6 @@ protected:
         return stack.empty() ? std::string() : stack.back();
     }
     std::vector<std::string> stack() const { return driver_->stackClasses(); }
-    // The stand-in's destination when one is on top, else "".
-    std::string standIn() const {
-        auto* s = driver_->find<PlaceholderScreen>();
-        return s && top() == "PlaceholderScreen" ? s->destination() : "";
-    }
     template <class T>
     T* screen() const {
         return driver_->find<T>();

@@ -9,6 +9,7 @@ void addBattleHud(Catalog& c);
 void addResultPanels(Catalog& c);
 void addCampaign(Catalog& c);
 void addChallenge(Catalog& c);
+void addRanking(Catalog& c);
 void addShops(Catalog& c);
 // The upgrade shop and the item shop.
 void addShopGoods(Catalog& c);

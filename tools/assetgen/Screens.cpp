@@ -13,6 +13,7 @@ void addWidgets(Catalog& c) {
 
 void addScreens(Catalog& c) {
     addChallenge(c);
+    addRanking(c);
     addShops(c);
     addShopGoods(c);
     addQuests(c);

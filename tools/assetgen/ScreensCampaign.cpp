@@ -119,42 +119,11 @@ void addChallenge(Catalog& c) {
     }
     const std::string r = "assets/challenge";
     scene(c, r, "challenge_bg-hd.png", 0x201848, 0x604090, "", 42);
-    c.picture(r, "challenge_frontbg_ad-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        // Frame around the board band 140 < y < 460 (canvas), transparent inside.
-        cairo_rectangle(cr, 0, 0, 960, 640);
-        roundRect(cr, 40, 180, 880, 320, 20);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        fillInked(cr, hex(0x503080), hex(0x281848), 0, 640, 4);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        roundRect(cr, 40, 180, 880, 320, 20);
-        setRgb(cr, hex(0xffd060));
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
-        drawScene(cr, art, 0, 0, {"RANKING", false}, 0);
-    });
     button(c, r, "challenge_mainBtn-hd.png", 180, 80, kBlue, "MAIN");
     button(c, r, "challenge_tryBtn-hd.png", 180, 80, kGreen, "TRY");
     button(c, r, "challenge_closeBtn-hd.png", 160, 70, kRed, "CLOSE");
     button(c, "assets/tutorial_IMG", "challenge_retryBtn-hd.png", 180, 80, kOrange, "RETRY");
-    c.picture(r, "challenge_myRanking_bg2-hd.png", 840, 460, [](cairo_t* cr, const Art& art) {
-        drawPanel(cr, art, 0, 40, 840, 420, {"MY RANKING", false}, hex(kPurple));
-    });
-    const uint32_t rowCol[4] = {0xffd040, 0xd0d8e0, 0xd89050, 0x6a5a8a};
-    const char* rowNames[4] = {"rank1_bg-hd.png", "rank2_bg-hd.png", "rank3_bg-hd.png",
-                               "rank_bg-hd.png"};
-    for (int i = 0; i < 4; ++i) {
-        c.picture(r, rowNames[i], 880, 76, [i, rowCol](cairo_t* cr, const Art& art) {
-            roundRect(cr, 4, 4, 872, 68, 16);
-            fillInked(cr, lighten(hex(rowCol[i]), 0.3), hex(rowCol[i]), 4, 72, 3);
-            if (i < 3) {
-                starPath(cr, 44, 38, 26, 12, 5);
-                fillInked(cr, hex(0xfff8c0), hex(0xf0a010), 12, 64, 3);
-                TextStyle s;
-                s.outlineWidth = 2;
-                text(cr, art.sans(), 20, std::to_string(i + 1), 44, 40, s, 0);
-            }
-        });
-    }
+    // The frame, the rows and the my-ranking box: ScreensRanking.cpp.
 }
 
 }  // namespace assetgen

@@ -405,14 +405,16 @@ void addSoldiers(Catalog& c) {
                       roundRect(cr, 54, 122, 12, 8, 2);
                       fillFlat(cr, hex(0x80c0ff), 1.5);
                   });
-        c.picture("assets/character_add", "challenge_face_" + id + "-hd.png", 86, 86,
+        // Fits a ranking row (80 high, faces from 20 up): the face fills the upper part, the
+        // clear band below it is where the row writes the hero's level.
+        c.picture("assets/character_add", "challenge_face_" + id + "-hd.png", 58, 60,
                   [type, grade](cairo_t* cr, const Art&) {
-                      roundRect(cr, 3, 3, 80, 80, 14);
-                      fillInked(cr, hex(0xfff4d8), hex(0xe8c890), 3, 83, 3);
+                      roundRect(cr, 4, 2, 50, 40, 9);
+                      fillInked(cr, hex(0xfff4d8), hex(0xe8c890), 2, 42, 3);
                       cairo_save(cr);
-                      roundRect(cr, 5, 5, 76, 76, 12);
+                      roundRect(cr, 6, 4, 46, 36, 7);
                       cairo_clip(cr);
-                      drawSoldierBust(cr, type, grade, 43, 40, 0.85);
+                      drawSoldierBust(cr, type, grade, 29, 24, 0.5);
                       cairo_restore(cr);
                   });
     }

@@ -26,13 +26,20 @@ Window::Window(WindowOptions options) {
         renderer_ = std::make_unique<Renderer>(nullptr, 960, 640);
         return;
     }
+    // The software renderer draws into the window's surface; left to itself SDL would show
+    // that surface through an OpenGL texture (on a machine without a GPU, a software GL that
+    // costs tens of megabytes and a texture upload every frame). The windowing system's own
+    // framebuffer shows it directly. Accelerated renderers never use that surface. Set before
+    // any renderer: SDL_RENDER_DRIVER=software gives the software one even to the first try.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!options.forceSoftware) {
+    if (!options.forceSoftware)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        accelerated_ = sdl_ != nullptr;
-    }
     if (!sdl_)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    accelerated_ =
+        sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
     if (!sdl_)
         std::fprintf(stderr, "no renderer for the window: %s\n", SDL_GetError());
     const Size frame = getFrameSize();
