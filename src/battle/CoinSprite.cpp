@@ -14,7 +14,7 @@ constexpr float kLabelX = 190.f;
 constexpr float kLabelMargin = 6.f;
 constexpr float kLabelScale = 1.2f;
 
-// The bottom of the amount's line at its usual scale: a shrunk amount keeps its middle.
+// The bottom of the amount's line at its usual scale.
 constexpr float kLabelBottom = -8.f;
 
 // The balance the game reads from the field: the saved text itself for a plain number, and
@@ -34,8 +34,9 @@ void CoinSprite::coinCount(bool coins) {
     amount = showsCoins ? user.coins() : user.gems();
     if (label)
         label->removeFromParent();
-    label = UiLabel("", "ComboFont.fnt", 0.f, {0.f, 0.5f}, {kLabelX, 0.f}, 1, this, 1, true);
-    label->setPositionY(kLabelBottom + 0.5f * label->getLaidOutSize().height * kLabelScale);
+    label =
+        UiLabel("", "ComboFont.fnt", 0.f, {0.f, 0.f}, {kLabelX, kLabelBottom}, 1, this, 1, true);
+    lineHeight = label->getLaidOutSize().height;
     showAmount(amountText(amount));
 }
 
@@ -49,6 +50,8 @@ void CoinSprite::showAmount(const std::string& text) {
         return;
     }
     engine::setFittedString(label, text, room, {kLabelScale, 0.5f});
+    // A shrunk amount keeps the middle of the line it has at its usual scale.
+    label->setPositionY(kLabelBottom + 0.5f * lineHeight * (kLabelScale - label->getScale()));
 }
 
 void CoinSprite::reCount() {
