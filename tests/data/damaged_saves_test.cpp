@@ -5,7 +5,7 @@
 // be read) and a battle; every field that can still be read is still in its file at the end;
 // a file that cannot be read is kept beside the others as NAME.corrupt, byte for byte.
 //
-// The default run takes a few cases of each kind of damage, spread over each file (about 28 a
+// The default run takes a few cases of each kind of damage, spread over each file (about 20 a
 // file, one test per file). The whole sweep is the fuzz tier's: every file cut short at every
 // byte, a bit flipped at every byte of the files under 1,200 bytes, every field removed,
 // every number field given each bad number, each value kind, each wrong shape:
@@ -222,9 +222,9 @@ std::vector<Case> damagedCases(const SaveFile& f) {
     if (sweepAll())
         return cases;
     // The default run: a few of each kind, spread over the file (both ends included).
-    const std::map<std::string, size_t> kept = {{"cut short", 6},     {"bit flipped", 6},
-                                                {"field removed", 4}, {"bad number", 4},
-                                                {"other kind", 3},    {"wrong shape", 5}};
+    const std::map<std::string, size_t> kept = {{"cut short", 5},     {"bit flipped", 5},
+                                                {"field removed", 3}, {"bad number", 3},
+                                                {"other kind", 2},    {"wrong shape", 3}};
     std::vector<Case> sampled;
     for (const auto& [kind, count] : kept) {
         std::vector<const Case*> of;
