@@ -2,7 +2,7 @@
 // allocator so every figure comes with the heap allocations it made:
 // - BM_BusiestTick: one GameLayer::tick with 60 live enemies, 5 heroes in flight, 50 hit
 //   markers, 30 combo coins and every head-up label changing, run by the scheduler as in play
-//   (target: a median of at most 15 us and 50 allocations);
+//   (target: a median of at most 15 us, and at most 50 allocations in every tick);
 // - BM_BusiestLogicFrame: the same state stepped by one Director::stepFrame (the tick plus the
 //   heroes' flight, the markers' counters, every action, the clean-ups and the autorelease
 //   drain);
@@ -479,6 +479,8 @@ public:
             if (name.rfind("BM_BusiestTick", 0) == 0) {
                 check("busiest tick (median)", counter("median_us"), "us", 15);
                 check("busiest tick, allocations (median)", counter("allocs"), "", 50);
+                check("busiest tick, allocations (most in one tick)", counter("allocs_max"), "",
+                      50);
             } else if (name.rfind("BM_BusiestLogicFrame", 0) == 0) {
                 std::printf("busiest logic frame: %.1f us, %.0f allocations\n", s * 1e6,
                             counter("allocs"));

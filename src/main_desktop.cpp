@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,14 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoLayer.h"
+#include "app/DesktopPaths.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
 #include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "challenge/RankingService.h"
+#include "data/DesktopSettings.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/sdl/WindowLoop.h"
 #include "engine/core/Director.h"
@@ -25,6 +28,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
 #include "engine/render/TextureCache.h"
@@ -45,16 +49,12 @@ int usageError(const std::string& what) {
     return 2;
 }
 
-// The assets beside the binary (a build tree), else the installed ones.
+// The assets found relative to the program (a build tree, an install under any prefix), else
+// where the configured install put them.
 std::string defaultAssets() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec))
-            return beside.string();
-    }
-    return std::string(VARDELUNE_SHARE_DIR) + "/assets";
+    return findAssets(assetCandidates(ec ? std::string() : exe.string(), VARDELUNE_SHARE_DIR));
 }
 
 // The desktop stands in for the phone's Java shell: no adverts, analytics only into the
@@ -86,6 +86,35 @@ std::string dataDirectory(const CommandLine& cl) {
     return "./";
 }
 
+// The window the flags and the remembered settings ask for; a flag wins for this run.
+engine::WindowOptions windowOptions(const CommandLine& cl, const DesktopSettings& remembered) {
+    engine::WindowOptions o;
+    o.width = cl.windowGiven ? cl.windowWidth : remembered.windowWidth;
+    o.height = cl.windowGiven ? cl.windowHeight : remembered.windowHeight;
+    o.positioned = remembered.position.has_value();
+    if (remembered.position) {
+        o.x = remembered.position->x;
+        o.y = remembered.position->y;
+    }
+    o.fullscreen = cl.fullscreen || remembered.fullscreen;
+    o.stretch = cl.stretch;
+    return o;
+}
+
+// The window and the volume as the player left them, to remember for the next run.
+DesktopSettings currentSettings(const engine::Window& window,
+                                const engine::MasterVolumeBackend& volume) {
+    DesktopSettings s;
+    const engine::WindowGeometry g = window.windowedGeometry();
+    s.windowWidth = g.width;
+    s.windowHeight = g.height;
+    if (g.positioned)
+        s.position = DesktopSettings::Position{g.x, g.y};
+    s.fullscreen = window.isFullscreen();
+    s.volume = int(std::lround(volume.master() * 100.f));
+    return s;
+}
+
 int runWindow(const CommandLine& cl, const std::string& assets) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
@@ -101,22 +130,34 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
 
     int code = 0;
     {
-        engine::Window window({cl.windowWidth, cl.windowHeight, cl.fullscreen});
+        const std::string saves = files->getWritablePath();
+        const DesktopSettings remembered = loadDesktopSettings(saves, std::cerr);
+        engine::Window window(windowOptions(cl, remembered));
         if (!window.isValid()) {
             SDL_Quit();
             return 1;
         }
-        engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
+        window.setIcon(assets + "/desktop/vardelune-256.png");
+        auto mixer = std::make_unique<engine::MasterVolumeBackend>(
+            engine::makeMixerAudioBackend(), float(remembered.volume) / 100.f);
+        engine::MasterVolumeBackend& volume = *mixer;
+        engine::Audio::getInstance()->setBackend(std::move(mixer));
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 
         GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
         engine::WindowLoop loop(window, app);
+        loop.setMasterVolume(&volume);
+        const auto remember = [&] {
+            saveDesktopSettings(saves, currentSettings(window, volume), std::cerr);
+        };
+        loop.setOnSettingsChanged(remember);
         installDesktopShell(cl);
         loop.launch();
         openStartupStage(cl);
         if (cl.demo)
             engine::Director::getInstance()->replaceScene(DemoLayer::scene());
         code = loop.run();
+        remember();
 
         // Scenes and textures go before the renderer they were made on; the mixer closes
         // before SDL does.

@@ -203,9 +203,13 @@ void Driver::tap(float x, float y) {
 }
 
 void Driver::back() {
+    key(KeyCode::BACK);
+}
+
+void Driver::key(KeyCode code) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    events->dispatchKeyPressed(KeyCode::BACK);
-    events->dispatchKeyReleased(KeyCode::BACK);
+    events->dispatchKeyPressed(code);
+    events->dispatchKeyReleased(code);
 }
 
 void Driver::type(const std::string& utf8) {

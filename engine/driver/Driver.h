@@ -22,6 +22,7 @@ class Application;
 class Node;
 class OffscreenView;
 class Scene;
+enum class KeyCode : int;
 
 struct DriverOptions {
     // Resource root; empty = $VARDELUNE_ASSETS, else the build's asset folder.
@@ -69,6 +70,7 @@ public:
     void up(float x, float y, int id = 0);
     void tap(float x, float y);  // down and up on the same frame, then one frame
     void back();                 // press and release of the back key
+    void key(KeyCode code);      // press and release of a key
     void type(const std::string& utf8);
     void background();  // the application's entered-background hook
     void foreground();  // the application's will-enter-foreground hook

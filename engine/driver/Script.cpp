@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/driver/Driver.h"
+#include "engine/event/Touch.h"
 
 namespace engine {
 
@@ -15,6 +16,23 @@ namespace {
 
 // A run longer than this is a typing mistake, not a test (about 46 hours of play).
 constexpr double kMaxFrames = 10'000'000;
+
+// The keys a script can press, by the names it gives them.
+constexpr const char* kKeyNames = "back, enter, space, p, left, right, up, down";
+std::optional<KeyCode> keyNamed(const std::string& name) {
+    static const struct {
+        const char* name;
+        KeyCode code;
+    } kKeys[] = {
+        {"back", KeyCode::BACK},   {"enter", KeyCode::ENTER},     {"space", KeyCode::SPACE},
+        {"p", KeyCode::P},         {"left", KeyCode::LEFT_ARROW}, {"right", KeyCode::RIGHT_ARROW},
+        {"up", KeyCode::UP_ARROW}, {"down", KeyCode::DOWN_ARROW},
+    };
+    for (const auto& k : kKeys)
+        if (name == k.name)
+            return k.code;
+    return std::nullopt;
+}
 
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -135,6 +153,14 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                    cmd.verb == "await") {
             if (auto e = expect(0))
                 return *e;
+        } else if (cmd.verb == "key") {
+            if (auto e = expect(1))
+                return *e;
+            const std::optional<KeyCode> code = keyNamed(w[0]);
+            if (!code)
+                return err("key needs one of " + std::string(kKeyNames) + ", got '" + shown(w[0]) +
+                           "'");
+            cmd.number = double(int(*code));
         } else if (cmd.verb == "screenshot" || cmd.verb == "dump" || cmd.verb == "log") {
             if (args.empty())
                 return err(cmd.verb + " needs a file name");
@@ -178,6 +204,8 @@ std::variant<std::monostate, ScriptError> runScript(Driver& driver,
             driver.tap(c.x, c.y);
         } else if (v == "back") {
             driver.back();
+        } else if (v == "key") {
+            driver.key(KeyCode(int(c.number)));
         } else if (v == "type") {
             driver.type(c.text);
         } else if (v == "background") {

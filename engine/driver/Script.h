@@ -1,7 +1,8 @@
 #pragma once
 // Headless scripts: one command a line, '#' starts a comment, coordinates in design units with
 // the origin at the bottom left. frames N, seconds S, down X Y, move X Y, up X Y, tap X Y, back,
-// type TEXT, background, foreground, screenshot FILE, dump FILE, log FILE, await.
+// key NAME (back, enter, space, p, left, right, up, down), type TEXT, background, foreground,
+// screenshot FILE, dump FILE, log FILE, await.
 
 #include <string>
 #include <variant>
@@ -14,7 +15,7 @@ class Driver;
 struct ScriptCommand {
     int line = 0;
     std::string verb;
-    double number = 0;       // frames, seconds
+    double number = 0;       // frames, seconds; a key's code
     float x = 0.f, y = 0.f;  // touches
     std::string text;        // type, screenshot, dump, log
 };

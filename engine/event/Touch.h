@@ -38,7 +38,21 @@ private:
     bool stopped_ = false;
 };
 
-// Key codes the game sees. BACK is code 6: Escape on the desktop and the phone's back key.
-enum class KeyCode : int { NONE = 0, BACK = 6, ENTER = 35, SPACE = 59, F11 = 57, OTHER = 1000 };
+// Key codes the game sees. BACK is code 6: Escape on the desktop and the phone's back key. The
+// arrow keys also stand for the mouse wheel (up or left: the previous page; down or right: the
+// next), and P for pause; a phone sends none of these.
+enum class KeyCode : int {
+    NONE = 0,
+    BACK = 6,
+    LEFT_ARROW = 26,
+    RIGHT_ARROW = 27,
+    UP_ARROW = 28,
+    DOWN_ARROW = 29,
+    ENTER = 35,
+    F11 = 57,
+    SPACE = 59,
+    P = 139,
+    OTHER = 1000
+};
 
 }  // namespace engine

@@ -80,6 +80,8 @@ std::string usageText() {
     return "usage: vardelune [options]\n"
            "  --window WxH         window size in pixels (default 960x640)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
+           "  --stretch            fill the window whatever its shape (default: keep the\n"
+           "                       picture's 3:2 shape, with bars at the sides)\n"
            "  --data-dir DIR       where saves live (default: the per-user data directory)\n"
            "  --assets DIR         the game's assets (default: beside the program, else the\n"
            "                       installed share directory)\n"
@@ -104,8 +106,10 @@ namespace {
 using TakeValue = std::string (*)(CommandLine& cl, const std::string& value);
 
 std::string takeWindow(CommandLine& cl, const std::string& v) {
-    return parseWindow(v, cl.windowWidth, cl.windowHeight) ? ""
-                                                           : "--window needs WxH, got '" + v + "'";
+    if (!parseWindow(v, cl.windowWidth, cl.windowHeight))
+        return "--window needs WxH, got '" + v + "'";
+    cl.windowGiven = true;
+    return "";
 }
 
 std::string takeSeed(CommandLine& cl, const std::string& v) {
@@ -179,6 +183,7 @@ bool takeSwitch(const std::string& flag, CommandLine& cl, Switches& on) {
                    : flag == "--version"  ? &on.version
                    : flag == "--headless" ? &on.headless
                    : flag == "--demo"     ? &cl.demo
+                   : flag == "--stretch"  ? &cl.stretch
                                           : nullptr;
     if (target)
         *target = true;

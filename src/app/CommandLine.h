@@ -15,9 +15,11 @@ struct CommandLine {
     std::string error;  // what was wrong, when mode is Error
 
     int windowWidth = 960, windowHeight = 640;
+    bool windowGiven = false;  // --window was given: it wins over the remembered size
     bool fullscreen = false;
-    std::string dataDir;  // empty = SDL's per-user preference path
-    std::string assets;   // empty = beside the binary, else the installed share directory
+    bool stretch = false;  // fill the window whatever its shape, as the phone does
+    std::string dataDir;   // empty = SDL's per-user preference path
+    std::string assets;    // empty = beside the binary, else the installed share directory
     std::string language;
     std::string script;
     std::optional<uint64_t> seed;

@@ -80,6 +80,18 @@ void ComboCoinSprite::recycle(ComboCoinSprite* coin) {
         pool().give(coin);
 }
 
+void ComboCoinSprite::stock(size_t count) {
+    while (pool().size() < count) {
+        ComboCoinSprite* coin = engine::makeAutoreleased<ComboCoinSprite>();
+        if (!coin)
+            return;
+        coin->makeAppear({0.f, 0.f});
+        coin->makePickUp();
+        if (!pool().give(coin))
+            return;
+    }
+}
+
 const char* ComboCoinSprite::sheetOf(int item) {
     // An unknown item shows as a coin rather than reading past the table.
     return kSheets[itemIndex(item)];
@@ -105,18 +117,29 @@ void ComboCoinSprite::motion() {
         rise->init(0.5f, {p.x, p.y + 30.f});
         settle->init(0.3f, p);
     } else {
-        rise = engine::MoveTo::create(0.5f, {p.x, p.y + 30.f});
-        settle = engine::MoveTo::create(0.3f, p);
-        appear = engine::Sequence::create({
-            engine::Spawn::create({
-                engine::EaseExponentialOut::create(rise),
-                engine::EaseExponentialIn::create(engine::ScaleTo::create(0.5f, 1.f)),
-            }),
-            engine::EaseExponentialOut::create(settle),
-            engine::CallFunc::create([this] { Ready(); }),
-        });
+        makeAppear(p);
     }
     runAction(appear.get());
+}
+
+void ComboCoinSprite::makeAppear(engine::Vec2 p) {
+    rise = engine::MoveTo::create(0.5f, {p.x, p.y + 30.f});
+    settle = engine::MoveTo::create(0.3f, p);
+    appear = engine::Sequence::create({
+        engine::Spawn::create({
+            engine::EaseExponentialOut::create(rise),
+            engine::EaseExponentialIn::create(engine::ScaleTo::create(0.5f, 1.f)),
+        }),
+        engine::EaseExponentialOut::create(settle),
+        engine::CallFunc::create([this] { Ready(); }),
+    });
+}
+
+void ComboCoinSprite::makePickUp() {
+    pickUp = engine::Sequence::create({
+        engine::EaseExponentialIn::create(engine::ScaleTo::create(0.3f, 3.f)),
+        engine::CallFunc::create([this] { removeSelf(); }),
+    });
 }
 
 void ComboCoinSprite::Ready() {
@@ -136,10 +159,7 @@ void ComboCoinSprite::hit(bool soundOn) {
     stopAllActions();
     setSpriteFrame(firstFrame.get());
     if (!pickUp || pickUp->getTarget())
-        pickUp = engine::Sequence::create({
-            engine::EaseExponentialIn::create(engine::ScaleTo::create(0.3f, 3.f)),
-            engine::CallFunc::create([this] { removeSelf(); }),
-        });
+        makePickUp();
     runAction(pickUp.get());
 }
 

@@ -26,6 +26,9 @@ public:
     static ComboCoinSprite* create();
     // Takes a coin off the battle and keeps it, with its motions, for a later create().
     static void recycle(ComboCoinSprite* coin);
+    // Fills the kept coins up to `count` (at most the pool's size), each with its motions made,
+    // so that a busy battle takes its coins without making any.
+    static void stock(size_t count);
     const char* className() const override { return "ComboCoinSprite"; }
 
     // Shows the item's sheet and starts the appear motion.
@@ -43,6 +46,10 @@ public:
     static const char* sheetOf(int item);
 
 private:
+    // The appear motion aimed at `p`, and the pick-up, made anew.
+    void makeAppear(engine::Vec2 p);
+    void makePickUp();
+
     int item = 0;
     bool ready = false;
     engine::RefPtr<engine::SpriteFrame> firstFrame;

@@ -15,6 +15,9 @@
 #include "engine/render/TextureCache.h"
 
 namespace {
+// What a kept picture is made with; create() shows its own file on it.
+constexpr char kComboPicture[] = "combo_bg-hd_7.png";
+
 // A picture shows for two seconds; a busy battle has a few dozen at once.
 engine::NodePool<ComboSprite>& pool() {
     static auto* kept = new engine::NodePool<ComboSprite>(48);
@@ -47,10 +50,26 @@ void ComboSprite::recycle(ComboSprite* view) {
         pool().give(view);
 }
 
+void ComboSprite::stock(size_t count) {
+    while (pool().size() < count) {
+        ComboSprite* view = createSpriteWithFile<ComboSprite>(kComboPicture);
+        if (!view)
+            return;
+        view->makeParts("0 combo");
+        if (!pool().give(view))
+            return;
+    }
+}
+
 void ComboSprite::animate(int count, GameLayer* screen) {
     battle = screen;
     char text[32];
     std::snprintf(text, sizeof text, "%d combo", count);
+    makeParts(text);
+    runAction(popUp.get());
+}
+
+void ComboSprite::makeParts(const char* text) {
     if (label && label->getParent() == this) {
         label->setString(std::string_view(text));
     } else {
@@ -66,7 +85,6 @@ void ComboSprite::animate(int count, GameLayer* screen) {
             engine::CallFunc::create([this] { remove(); }),
         });
     }
-    runAction(popUp.get());
 }
 
 void ComboSprite::remove() {

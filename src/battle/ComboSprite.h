@@ -19,6 +19,9 @@ public:
     static ComboSprite* create(std::string_view file);
     // Takes a picture off the battle and keeps it for a later create().
     static void recycle(ComboSprite* view);
+    // Fills the kept pictures up to `count` (at most the pool's size), each with its label and
+    // motion made.
+    static void stock(size_t count);
     const char* className() const override { return "ComboSprite"; }
 
     void animate(int count, GameLayer* screen);
@@ -28,6 +31,9 @@ public:
     engine::Label* getLabel() const { return label; }
 
 private:
+    // The label showing `text` and the pop-up, each made when missing.
+    void makeParts(const char* text);
+
     engine::Label* label = nullptr;  // child
     GameLayer* battle = nullptr;     // not owned
     // The pop-up, fade and removal, made once and run again on every showing.

@@ -9,6 +9,7 @@
 #include "app/Util2.h"
 #include "battle/CoinSprite.h"
 #include "battle/ComboCoinSprite.h"
+#include "battle/ComboSprite.h"
 #include "battle/EnemySprite.h"
 #include "battle/FaceSprite.h"
 #include "battle/GameLayerSupport.h"
@@ -39,6 +40,12 @@ using engine::Vec2;
 namespace {
 
 // Where the backdrop starts and the pans move it: 107 steps right to the inn, 87 back.
+// Kept for a busy battle before it starts: a clear-out's 51 markers, the coins and combo
+// pictures of a crowded field.
+constexpr size_t kStockedMarkers = 64;
+constexpr size_t kStockedCoins = 48;
+constexpr size_t kStockedComboPictures = 24;
+
 constexpr float kBackdropStartX = -1104.f;
 constexpr float kCannonStartX = -100.f;
 constexpr float kSceneryY = 60.f;
@@ -152,6 +159,10 @@ void GameLayer::setUp() {
     setVars();
     setMainViews();
     openStage();
+    // What a busy battle makes and drops by the dozen is made before it starts.
+    Hit_particle::stock(kStockedMarkers);
+    ComboCoinSprite::stock(kStockedCoins);
+    ComboSprite::stock(kStockedComboPictures);
     // 6, 7.
     readOptions();
     if (musicOn)

@@ -182,6 +182,10 @@ protected:
     void hitEnemies(HeroSprite* hero);
     void pickUpCoins(HeroSprite* hero);
     void moveEnemies();
+    // Takes an enemy off `enemies`. Inside moveEnemies' walk it only empties the walked slot
+    // (the walk closes the slots when it ends), so a fall or an escape costs the same however
+    // many enemies are on the field; elsewhere it erases at once.
+    void dropEnemy(EnemySprite* enemy);
     void tickCooldowns();
     void addHitMarker(Hit_particle* marker, int z);
     void pickUpItem(int item);
@@ -286,6 +290,11 @@ protected:
     bool heroSeated = false;
     RefList<EnemySprite> enemies;
     RefList<EnemySprite> previewEnemies;
+    // While moveEnemies walks `enemies`: the slot it is at, and how many of the slots emptied
+    // during the walked enemy's move lie before it.
+    bool walkingEnemies = false;
+    size_t walkedSlot = 0;
+    size_t emptiedBehind = 0;
     std::vector<std::string> spawnQueue;
     int spawnCountdown = 0;
     int remainingEnemies = 0;

@@ -228,8 +228,14 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
-    if (key != engine::KeyCode::BACK || stageRefused)
+    if (stageRefused)
         return;
-    pauseGame(0);
-    battleState = kPausedByPlayer;
+    // The desktop's pause keys do what the pause button does, where it can be pressed.
+    const bool pauseKey = key == engine::KeyCode::SPACE || key == engine::KeyCode::P;
+    const bool pauseButtonLive =
+        pauseButton && pauseButton->isVisible() && battleState == kPlaying && !paused;
+    if (key == engine::KeyCode::BACK || (pauseKey && pauseButtonLive)) {
+        pauseGame(0);
+        battleState = kPausedByPlayer;
+    }
 }

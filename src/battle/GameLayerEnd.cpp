@@ -41,7 +41,7 @@ void GameLayer::removeEnemy(EnemySprite* enemy) {
     remainingEnemies -= 1;
     if (remainingLabel)
         remainingLabel->setString(format_string("%d", remainingEnemies));
-    std::erase(enemies, keep);
+    dropEnemy(enemy);
     enemy->removeFromParent();
     if (remainingEnemies <= 0 && battleState == kPlaying) {
         battleState = kWon;
@@ -66,7 +66,7 @@ void GameLayer::escaped(EnemySprite* enemy, bool boss) {
         remainingLabel->setString(format_string("%d", remainingEnemies));
     if (livesLabel)
         livesLabel->setString(format_string("x %d", lives));
-    std::erase(enemies, keep);
+    dropEnemy(enemy);
     enemy->removeFromParent();
     if ((remainingEnemies <= 0 || lives == 0) && battleState == kPlaying) {
         battleState = lives == 0 ? kLost : kWon;

@@ -101,12 +101,15 @@ void GameLayer::tickHeroes() {
 
 void GameLayer::hitEnemies(HeroSprite* hero) {
     for (size_t e = 0; e < enemies.size(); ++e) {
-        const engine::RefPtr<EnemySprite> enemy = enemies[e];
-        const Vec2 ep = enemy->getPosition();
+        // Only an enemy that is hit is held (its reference count written): the miss of every
+        // other enemy only reads it.
+        EnemySprite* candidate = enemies[e].get();
+        const Vec2 ep = candidate->getPosition();
         const float inset = float(hero->getLength());
-        if (!isInsideBox(hero->getPosition(), ep, enemyHalfSize(*enemy), inset) ||
-            enemy->getState() != "live")
+        if (!isInsideBox(hero->getPosition(), ep, enemyHalfSize(*candidate), inset) ||
+            candidate->getState() != "live")
             continue;
+        const engine::RefPtr<EnemySprite> enemy = candidate;
         enemy->hit(hero->getPower(), soundOn);
         hero->addComboCount(ep);
         reactToEnemy(*hero, enemy->getProp());
@@ -134,15 +137,64 @@ void GameLayer::pickUpCoins(HeroSprite* hero) {
 }
 
 // An enemy that removed itself (a fall) leaves its place to the next one; after an escape
-// the next enemy waits for the following frame.
+// the next enemy waits for the following frame. The enemies that went leave empty slots, and
+// the walk closes them as it passes (the enemies that stay keep their order), so a removal
+// adds no pass over the list.
 void GameLayer::moveEnemies() {
-    for (size_t i = 0; i < enemies.size();) {
-        const engine::RefPtr<EnemySprite> enemy = enemies[i];
-        const bool removedSelf = enemy->Reposition();
-        if (removedSelf && (i >= enemies.size() || enemies[i] != enemy))
+    walkingEnemies = true;
+    emptiedBehind = 0;
+    bool emptiedPassed = false;
+    // Enemies still to pass over: what erasing at once would have shifted past the walk.
+    size_t skip = 0;
+    // The first `kept` slots hold the walked enemies that stay, in their order.
+    size_t kept = 0;
+    for (walkedSlot = 0; walkedSlot < enemies.size(); ++walkedSlot) {
+        if (!enemies[walkedSlot])
             continue;
-        ++i;
+        if (skip > 0) {
+            skip -= 1;
+        } else {
+            const engine::RefPtr<EnemySprite> enemy = enemies[walkedSlot];
+            emptiedBehind = 0;
+            const bool removedSelf = enemy->Reposition();
+            const bool gone = walkedSlot >= enemies.size() || enemies[walkedSlot] != enemy;
+            const size_t advance = removedSelf && gone ? 0 : 1;
+            skip = advance + emptiedBehind + (gone ? 1 : 0) - 1;
+            emptiedPassed = emptiedPassed || emptiedBehind > 0;
+            if (walkedSlot >= enemies.size())
+                break;
+        }
+        if (enemies[walkedSlot]) {
+            if (kept != walkedSlot)
+                enemies[kept] = std::move(enemies[walkedSlot]);
+            kept += 1;
+        }
     }
+    walkingEnemies = false;
+    if (kept < enemies.size())
+        enemies.resize(kept);
+    // An enemy taken out behind the walk (none is, in play) left a slot it has passed.
+    if (emptiedPassed)
+        std::erase(enemies, nullptr);
+}
+
+void GameLayer::dropEnemy(EnemySprite* enemy) {
+    if (!walkingEnemies) {
+        std::erase_if(enemies,
+                      [enemy](const engine::RefPtr<EnemySprite>& e) { return e == enemy; });
+        return;
+    }
+    if (walkedSlot < enemies.size() && enemies[walkedSlot] == enemy) {
+        enemies[walkedSlot] = nullptr;
+        return;
+    }
+    // Some other enemy than the walked one: its slot empties too, and the walk learns how many
+    // of the emptied ones it had already passed.
+    for (size_t i = 0; i < enemies.size(); ++i)
+        if (enemies[i] == enemy) {
+            enemies[i] = nullptr;
+            emptiedBehind += i < walkedSlot ? 1 : 0;
+        }
 }
 
 void GameLayer::addHitMarker(Hit_particle* marker, int) {

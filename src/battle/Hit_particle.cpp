@@ -1,5 +1,7 @@
 #include "battle/Hit_particle.h"
 
+#include <cstdio>
+
 #include "data/PList.h"
 #include "engine/core/NodePool.h"
 #include "engine/render/ParticleSystem.h"
@@ -33,10 +35,22 @@ void Hit_particle::recycle(Hit_particle* marker) {
         markerPool().give(marker);
 }
 
+void Hit_particle::stock(size_t count) {
+    while (markerPool().size() < count) {
+        Hit_particle* marker = engine::makeAutoreleased<Hit_particle>();
+        if (!marker || !markerPool().give(marker))
+            return;
+    }
+}
+
 void Hit_particle::particleView(int heroType, bool soundOn, engine::Vec2 position) {
     setPosition(position);
-    if (soundOn)
-        EffSound::sharedSoundManager()->playSystemSound(format_string("chang_%d", heroType), "wav");
+    if (soundOn) {
+        // Short enough for the string's own buffer: a hit makes no allocation for its name.
+        char name[16];
+        std::snprintf(name, sizeof name, "chang_%d", heroType);
+        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
+    }
     frames = 0;
     schedule(
         [this](float) {

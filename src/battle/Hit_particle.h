@@ -19,6 +19,8 @@ public:
     // Takes a hit marker off the battle and keeps it for a later create() (the battle drops
     // its markers fifty at a time). A magic effect is only taken off.
     static void recycle(Hit_particle* marker);
+    // Fills the kept markers up to `count` (at most the pool's size).
+    static void stock(size_t count);
     const char* className() const override { return "Hit_particle"; }
 
     // A hit marker at `position` for a hero of the given type.

@@ -249,7 +249,7 @@ void TutorialLayer::removeEnemy(EnemySprite* enemy) {
         setStep(4);
     if (remainingLabel)
         remainingLabel->setString(format_string("%d", targetsLeft));
-    std::erase(enemies, keep);
+    dropEnemy(enemy);
     enemy->removeFromParent();
     if (targetsLeft > 0)
         return;

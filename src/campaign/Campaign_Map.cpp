@@ -274,11 +274,9 @@ bool Campaign_Map::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (isInsideCornerRule(mainButton_, p)) {
         goBack();
     } else if (hits(prevButton_)) {
-        playEffect("click");
-        newMap("prev");
+        pressPageButton(prevButton_);
     } else if (hits(nextButton_)) {
-        playEffect("click");
-        newMap("next");
+        pressPageButton(nextButton_);
     } else if (hits(startButton_)) {
         goGame();
     } else {
@@ -330,9 +328,25 @@ std::vector<TouchTarget> Campaign_Map::touchTargets() const {
     return out;
 }
 
+void Campaign_Map::pressPageButton(const engine::Sprite* button) {
+    playEffect("click");
+    newMap(button == prevButton_ ? "prev" : "next");
+}
+
 void Campaign_Map::onKeyReleased(engine::KeyCode key, engine::Event*) {
-    if (key == engine::KeyCode::BACK && !leaving_)
+    if (leaving_)
+        return;
+    if (key == engine::KeyCode::BACK) {
         goBack();
+        return;
+    }
+    // The desktop's arrow keys and mouse wheel press the page buttons, when they could be
+    // touched.
+    const bool previous = key == engine::KeyCode::LEFT_ARROW || key == engine::KeyCode::UP_ARROW;
+    const bool next = key == engine::KeyCode::RIGHT_ARROW || key == engine::KeyCode::DOWN_ARROW;
+    engine::Sprite* button = previous ? prevButton_ : next ? nextButton_ : nullptr;
+    if (button && button->isVisible() && !noSoldierOk_->isVisible())
+        pressPageButton(button);
 }
 
 void Campaign_Map::onExit() {

@@ -64,6 +64,8 @@ public:
 private:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // What a touch on the previous or next button does.
+    void pressPageButton(const engine::Sprite* button);
     void showPageButtons();
     void addPage(Level_Map* page);
     // Moves the outgoing page off to `x` and removes it when it got there.

@@ -127,6 +127,11 @@ void GameEnd::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void GameEnd::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    // The desktop's pause keys take a paused battle back up, as its resume button does.
+    if ((key == engine::KeyCode::SPACE || key == engine::KeyCode::P) && isLive(resumeButton)) {
+        resumeGame();
+        return;
+    }
     if (key != engine::KeyCode::BACK)
         return;
     if (isLive(resumeButton))

@@ -27,17 +27,21 @@ TEST(CommandLine, AcceptsEveryFlag) {
     EXPECT_EQ(none.windowWidth, 960);
     EXPECT_EQ(none.windowHeight, 640);
     EXPECT_FALSE(none.fullscreen);
+    EXPECT_FALSE(none.windowGiven);
+    EXPECT_FALSE(none.stretch);
     EXPECT_EQ(none.language, "en");
 
     const CommandLine all = parseCommandLine(
         split("--window 1280x720 --fullscreen --data-dir /d --assets /a --lang ko "
               "--analytics-log /l --seed 18446744073709551615 --date 2016-02-29 --stage 3_7 "
-              "--demo"),
+              "--demo --stretch"),
         "en_US.UTF-8");
     EXPECT_EQ(all.mode, Mode::Play) << all.error;
     EXPECT_EQ(all.windowWidth, 1280);
     EXPECT_EQ(all.windowHeight, 720);
+    EXPECT_TRUE(all.windowGiven);
     EXPECT_TRUE(all.fullscreen);
+    EXPECT_TRUE(all.stretch);
     EXPECT_EQ(all.dataDir, "/d");
     EXPECT_EQ(all.assets, "/a");
     EXPECT_EQ(all.language, "ko");

@@ -1,6 +1,10 @@
 // The tick's hit test: the square box from the enemy's unscaled width, the hero's inset, and
 // the rule that clears the hit markers once there are more than 50.
 
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
 #include "battle/Hit_particle.h"
 #include "data/SoldierFile.h"
 #include "gamelayer_fixture.h"
@@ -77,6 +81,67 @@ TEST_F(TickTest, FiftyFirstMarkerClearsThemAll) {
         EXPECT_EQ(P::hitMarkers(b()).size(), n == 50 ? 50u : 0u);
         EXPECT_EQ(driver_->findAllByClass("Hit_particle").size(), n == 50 ? 50u : 0u);
         EXPECT_EQ(hero->getComboCount(), int(n));
+        TearDown();
+    }
+}
+
+// The enemies' walk of a frame, when some of them fall or escape in it: an enemy after a fall
+// walks in the same frame, the one right after an escape waits for the next, and the list
+// keeps the order of those that stay.
+TEST_F(TickTest, TheWalkAfterAFallOrAnEscape) {
+    struct Case {
+        const char* field;  // by place in the list: F falls, E escapes, . walks
+        const char* moved;  // by place: 1 when it moved (or went) this frame
+        const char* stays;  // the places still in the list, in order
+        int livesLost;
+    };
+    const Case cases[] = {
+        {"..F..", "11111", "0134", 0}, {"..E..", "11101", "0134", 1},
+        {".EE..", "11011", "0234", 1}, {".E.E.", "11010", "024", 2},
+        {".FE..", "11101", "034", 1},  {"F...E", "11111", "123", 1},
+        {"EF...", "10111", "1234", 1}, {".....", "11111", "01234", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        SetUp();
+        writeStage("level14.plist", record(1, "1_1", 6000, "1_1,1,20,100"));
+        open("14_1");
+        playUntilSeated(1);
+        for (const auto& e : P::enemies(b()))
+            e->removeFromParent();
+        P::enemies(b()).clear();
+        P::remainingEnemies(b()) = 100;
+        std::vector<engine::RefPtr<EnemySprite>> placed;
+        for (int i = 0; c.field[i]; ++i) {
+            const char kind = c.field[i];
+            const engine::Vec2 at = kind == 'E' ? engine::Vec2(float(g_nMargin_x) + 0.1f, 300.f)
+                                    : kind == 'F'
+                                        ? engine::Vec2(700.f, 100.f + float(g_nMargin_y) + 1.f)
+                                        : engine::Vec2(500.f + 40.f * float(i), 400.f);
+            EnemySprite* e = enemyAt("1_1/20/100", at);
+            if (kind == 'F') {
+                e->hit(1000, false);
+                ASSERT_EQ(e->getState(), "die");
+            }
+            placed.push_back(e);
+        }
+        std::vector<engine::Vec2> before;
+        for (const auto& e : placed)
+            before.push_back(e->getPosition());
+        const int lives = P::lives(b());
+        driver_->frames(1);
+        std::string moved, stays;
+        for (size_t i = 0; i < placed.size(); ++i)
+            moved += placed[i]->getParent() == nullptr || placed[i]->getPosition() != before[i]
+                         ? '1'
+                         : '0';
+        for (const auto& e : P::enemies(b()))
+            for (size_t i = 0; i < placed.size(); ++i)
+                if (placed[i] == e)
+                    stays += char('0' + i);
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(stays, c.stays);
+        EXPECT_EQ(lives - P::lives(b()), c.livesLost);
         TearDown();
     }
 }

@@ -8,6 +8,7 @@
 #include "app/Navigation.h"
 #include "battle/CoinSprite.h"
 #include "campaign/Level_Map.h"
+#include "engine/event/Touch.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -337,6 +338,54 @@ TEST_F(CampaignMapTest, WithAnEmptyInnOnlyTheNoticesOkReactsAndOpensTheSoldierSh
     EXPECT_EQ(top(), "ShopLayer");
     EXPECT_EQ(count("effect", "fire.mp3"), 1u);
     EXPECT_EQ(count("bridge", "hide_bannerView"), 1u);
+}
+
+TEST_F(CampaignMapTest, TheArrowKeysAndTheWheelPressThePageButtons) {
+    save(kCompleteFile, progress(15, 3));
+    openMap();
+    ASSERT_EQ(map_->getPage(), 15);
+    // Right and down (the wheel turned down) are the next button, left and up the previous.
+    const struct {
+        engine::KeyCode key;
+        int page;
+    } steps[] = {
+        {engine::KeyCode::RIGHT_ARROW, 15},  // no next button on the last map
+        {engine::KeyCode::DOWN_ARROW, 15},  {engine::KeyCode::LEFT_ARROW, 14},
+        {engine::KeyCode::UP_ARROW, 13},    {engine::KeyCode::DOWN_ARROW, 14},
+        {engine::KeyCode::RIGHT_ARROW, 15}, {engine::KeyCode::ENTER, 15},
+        {engine::KeyCode::SPACE, 15},
+    };
+    for (const auto& s : steps) {
+        driver_->key(s.key);
+        driver_->seconds(0.4);
+        EXPECT_EQ(map_->getPage(), s.page) << int(s.key);
+        EXPECT_EQ(page()->getMapNumber(), s.page) << int(s.key);
+    }
+    EXPECT_EQ(count("effect", "click.mp3"), 4u);  // one for each page turned, as a tap gives
+    EXPECT_EQ(pages(), 1u);
+    EXPECT_EQ(top(), "Campaign_Map");
+}
+
+TEST_F(CampaignMapTest, ThePageKeysDoNothingWhereThePageButtonsCouldNotBeTouched) {
+    openMap();  // map 1 of a new player: no previous button
+    driver_->key(engine::KeyCode::LEFT_ARROW);
+    driver_->key(engine::KeyCode::UP_ARROW);
+    driver_->seconds(0.4);
+    EXPECT_EQ(map_->getPage(), 1);
+    EXPECT_EQ(count("effect"), 0u);
+
+    PArray empty;
+    for (int i = 0; i < 9; ++i)
+        empty.push_back(PValue::array({"0", "0", "0", "0", "0", "0", "0", i < 4 ? "1" : "0"}));
+    SetUp();  // a new run: a player with an empty inn on map 2
+    save(kSoldierFile, empty);
+    save(kCompleteFile, progress(2, 4));
+    openMap();
+    tapPoint(2);
+    ASSERT_TRUE(map_->noSoldierOk()->isVisible());
+    driver_->key(engine::KeyCode::LEFT_ARROW);  // the notice is up
+    driver_->seconds(0.4);
+    EXPECT_EQ(map_->getPage(), 2);
 }
 
 TEST_F(CampaignMapTest, TheMainButtonAndTheBackKeyReturnToANewMenu) {

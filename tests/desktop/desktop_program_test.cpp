@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/PList.h"
+#include "desktop_support.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GoldenRun.h"
 
@@ -20,46 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int code = -1;
-    std::string out;  // standard output and standard error together
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using desktop::ProgramRun;
 
 ProgramRun runProgram(const std::vector<std::string>& args) {
-    std::string command = quote(VARDELUNE_BINARY);
-    for (const auto& a : args)
-        command += " " + quote(a);
-    command += " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return desktop::run(VARDELUNE_BINARY, args);
 }
 
 class DesktopProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vd-desktop-" + std::to_string(::getpid()) + "-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = desktop::freshFolder("desktop");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
 
     std::string script(const std::string& text) {
         const fs::path p = dir_ / "script.txt";

@@ -91,6 +91,10 @@ TEST(ScriptParse, ReportsTheFirstMalformedLine) {
         {"tap 1e39 2", 1, "tap needs a number for X, got '1e39'"},  // past the float range
         {"move 1 -1e39", 1, "move needs a number for Y, got '-1e39'"},
         {"back now", 1, "back takes 0 arguments, got 1"},
+        {"key", 1, "key takes 1 argument, got 0"},
+        {"key space p", 1, "key takes 1 argument, got 2"},
+        {"key Escape", 1,
+         "key needs one of back, enter, space, p, left, right, up, down, got 'Escape'"},
         {"type", 1, "type needs the text to type"},
         {"screenshot   # no file", 1, "screenshot needs a file name"},
         {"# ok\nframes 1\nFRAMES 1", 3, "unknown command 'FRAMES'"},
@@ -156,12 +160,17 @@ TEST(ScriptRun, DrivesTouchesKeysAndFramesInDesignCoordinates) {
         "down 10 20\nmove 30 40\nup 50 600\n"
         "seconds 0.5\n"
         "tap 480 320\n"
-        "back\n");
+        "back\n"
+        "key back\nkey enter\nkey space\nkey p\nkey left\nkey right\nkey up\nkey down\n");
     auto result = engine::runScript(driver, cmds);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"down 10 20 @1", "move 30 40 @1",
-                                                     "up 50 600 @1", "down 480 320 @31",
-                                                     "up 480 320 @31", "press 6", "release 6"}));
+    std::vector<std::string> want = {"down 10 20 @1", "move 30 40 @1", "up 50 600 @1",
+                                     "down 480 320 @31", "up 480 320 @31"};
+    for (int code : {6, 6, 35, 59, 139, 26, 27, 28, 29}) {
+        want.push_back("press " + std::to_string(code));
+        want.push_back("release " + std::to_string(code));
+    }
+    EXPECT_EQ(log.entries, want);
     EXPECT_EQ(driver.frame(), 32u);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/TextureCache.h"
 
@@ -134,12 +135,53 @@ TEST_F(WindowLoopTest, TheMouseDrivesTouchInDesignUnits) {
     EXPECT_EQ(seen_, (std::vector<std::string>{"down 480 320", "move 0 0", "up 960 640"}));
 }
 
+TEST_F(WindowLoopTest, ClicksLandThroughTheBarsOfAWindowOfAnotherShape) {
+    // 1200x500: the canvas is 750x500 from x = 225, so a window point maps at 960/750.
+    SDL_SetWindowSize(window_->getSDLWindow(), 1200, 500);
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 250));  // on the left bar: no touch
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 250));
+    EXPECT_EQ(seen_, std::vector<std::string>{});
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 600, 250));
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 225, 0));
+    loop_->handleEvent(mouse(SDL_MOUSEMOTION, 1190, 250));  // out onto the right bar
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 10, -20));
+    EXPECT_EQ(seen_,
+              (std::vector<std::string>{"down 480 320", "move 0 640", "move 960 320", "up 0 640"}));
+}
+
 TEST_F(WindowLoopTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         loop_->handleEvent(key(SDL_KEYDOWN, k));
         loop_->handleEvent(key(SDL_KEYUP, k));
     }
     EXPECT_EQ(seen_, (std::vector<std::string>{"press 6", "release 6", "press 6", "release 6"}));
+}
+
+TEST_F(WindowLoopTest, ArrowsPAndSpaceReachTheGameAndAWheelNotchIsAnArrow) {
+    for (SDL_Keycode k :
+         {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_p, SDLK_SPACE, SDLK_RETURN, SDLK_a})
+        loop_->handleEvent(key(SDL_KEYUP, k));
+    EXPECT_EQ(seen_, (std::vector<std::string>{"release 26", "release 27", "release 28",
+                                               "release 29", "release 139", "release 59",
+                                               "release 35", "release 1000"}));
+    seen_.clear();
+    auto wheel = [](int x, int y, bool flipped) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = x;
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    loop_->handleEvent(wheel(0, -1, false));  // turned down: the next page
+    loop_->handleEvent(wheel(0, 2, false));   // up, two notches in one event: one page
+    loop_->handleEvent(wheel(0, -1, true));   // "natural" scrolling, turned back
+    loop_->handleEvent(wheel(1, 0, false));   // tilted right
+    loop_->handleEvent(wheel(-1, 0, false));
+    loop_->handleEvent(wheel(0, 0, false));  // nothing to turn
+    EXPECT_EQ(seen_, (std::vector<std::string>{"press 29", "release 29", "press 28", "release 28",
+                                               "press 28", "release 28", "press 27", "release 27",
+                                               "press 26", "release 26"}));
 }
 
 TEST_F(WindowLoopTest, BackgroundAndForegroundOnceForEachChange) {
@@ -178,6 +220,54 @@ TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     EXPECT_EQ(field->getString(), "용사용사a");
 }
 
+TEST_F(WindowLoopTest, TheVolumeKeysTurnTheMasterVolumeInTenthsUnlessTextIsTyped) {
+    engine::MasterVolumeBackend volume(engine::makeSilentAudioBackend(), 0.55f);
+    loop_->setMasterVolume(&volume);
+    int changes = 0;
+    loop_->setOnSettingsChanged([&changes] { ++changes; });
+    auto press = [this](SDL_Keycode k, int times) {
+        for (int i = 0; i < times; ++i) {
+            loop_->handleEvent(key(SDL_KEYDOWN, k));
+            loop_->handleEvent(key(SDL_KEYUP, k));
+        }
+    };
+    press(SDLK_MINUS, 1);  // whole tenths from where it stood
+    EXPECT_FLOAT_EQ(volume.master(), 0.5f);
+    press(SDLK_KP_MINUS, 2);
+    EXPECT_FLOAT_EQ(volume.master(), 0.3f);
+    press(SDLK_EQUALS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 0.4f);
+    press(SDLK_KP_PLUS, 9);
+    press(SDLK_PLUS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 1.f);
+    press(SDLK_MINUS, 12);
+    EXPECT_FLOAT_EQ(volume.master(), 0.f);
+    EXPECT_EQ(changes, 26);
+    EXPECT_EQ(seen_, std::vector<std::string>{}) << "the game saw a volume key";
+
+    // While a text field takes the typing, "-" is a character like any other.
+    engine::TextField* field =
+        engine::TextField::create("", "NotoSansKR-Medium.otf", 20.f, {200.f, 40.f});
+    app_.layer->addChild(field);
+    field->attachWithIME();
+    press(SDLK_EQUALS, 1);
+    EXPECT_FLOAT_EQ(volume.master(), 0.f);
+    EXPECT_EQ(changes, 26);
+    field->detachWithIME();
+}
+
+TEST_F(WindowLoopTest, F11TogglesFullscreenAndTheGameNeverSeesIt) {
+    int changes = 0;
+    loop_->setOnSettingsChanged([&changes] { ++changes; });
+    SDL_Event down = key(SDL_KEYDOWN, SDLK_F11);
+    loop_->handleEvent(down);
+    down.key.repeat = 1;  // a held key toggles once
+    loop_->handleEvent(down);
+    loop_->handleEvent(key(SDL_KEYUP, SDLK_F11));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen_, std::vector<std::string>{});
+}
+
 TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheBackground) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     engine::Director* director = engine::Director::getInstance();
@@ -212,6 +302,34 @@ TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheB
     EXPECT_EQ(loop.framesDrawn(), 2u);
     EXPECT_EQ(director->getFrameCount(), frame);  // drawn again, never stepped
     director->startAnimation();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+TEST_F(WindowLoopTest, WakesForInputButDrawsOnlyFramesThatStepped) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    engine::Director* director = engine::Director::getInstance();
+    director->setAnimationInterval(0.1);  // few steps, so that extra drawings would show
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Input every 15 ms wakes the loop; after 40 of them the window closes.
+    static int sent;
+    sent = 0;
+    const SDL_TimerID input = SDL_AddTimer(
+        15,
+        [](Uint32 interval, void*) -> Uint32 {
+            SDL_Event e{};
+            e.type = ++sent < 40 ? SDL_MOUSEMOTION : SDL_QUIT;
+            SDL_PushEvent(&e);
+            return sent < 40 ? interval : 0;
+        },
+        nullptr);
+    const uint64_t before = director->getFrameCount();
+    engine::WindowLoop loop(*window_, app_);
+    EXPECT_EQ(loop.run(), 0);
+    SDL_RemoveTimer(input);
+    const uint64_t steps = director->getFrameCount() - before;
+    EXPECT_GE(steps, 1u);
+    EXPECT_LE(loop.framesDrawn(), steps + 1) << "frames drawn without a step between them";
+    director->setAnimationInterval(1.0 / 60);
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 

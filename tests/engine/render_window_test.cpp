@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/backend/sdl/Window.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -53,6 +55,113 @@ TEST_F(WindowTest, OpensTitledResizableWithARenderer) {
     window.toggleFullscreen();
     window.toggleFullscreen();
     EXPECT_FALSE(window.isFullscreen());
+}
+
+TEST_F(WindowTest, OpensWhereItWasLeftUnlessNoScreenShowsThatPlace) {
+    engine::WindowOptions options;
+    options.vsync = false;
+    options.forceSoftware = true;
+    options.width = 600;
+    options.height = 400;
+    options.positioned = true;
+    options.x = 30;
+    options.y = 40;
+    {
+        engine::Window window(options);
+        ASSERT_TRUE(window.isValid());
+        const engine::WindowGeometry g = window.windowedGeometry();
+        EXPECT_TRUE(g.positioned);
+        EXPECT_EQ(g.x, 30);
+        EXPECT_EQ(g.y, 40);
+        EXPECT_EQ(g.width, 600);
+        EXPECT_EQ(g.height, 400);
+    }
+    // A place on a screen that is gone: centred instead.
+    options.x = 40000;
+    options.y = -40000;
+    {
+        engine::Window window(options);
+        ASSERT_TRUE(window.isValid());
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window.getSDLWindow(), &x, &y);
+        SDL_Rect screen;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+        EXPECT_TRUE(x >= screen.x && x < screen.x + screen.w) << x;
+        EXPECT_TRUE(y >= screen.y && y < screen.y + screen.h) << y;
+    }
+    // Never smaller than a window the canvas can still be seen in.
+    options.positioned = false;
+    options.width = 100;
+    options.height = 20;
+    engine::Window tiny(options);
+    ASSERT_TRUE(tiny.isValid());
+    EXPECT_EQ(tiny.windowedGeometry().width, engine::Window::kMinWidth);
+    EXPECT_EQ(tiny.windowedGeometry().height, engine::Window::kMinHeight);
+}
+
+TEST(WindowCanvas, KeepsItsShapeCentredBetweenBarsOrFillsWhenStretched) {
+    const struct {
+        int w, h;
+        bool stretch;
+        engine::CanvasRect want;
+    } cases[] = {
+        {960, 640, false, {0, 0, 960, 640}},    {1920, 1280, false, {0, 0, 1920, 1280}},
+        {1200, 500, false, {225, 0, 750, 500}},  // bars left and right
+        {1280, 900, false, {0, 23, 1280, 853}},  // bars above and below
+        {1280, 800, false, {40, 0, 1200, 800}}, {1366, 768, false, {107, 0, 1152, 768}},
+        {241, 160, false, {0, 0, 240, 160}},  // half a pixel of bar: none
+        {1, 1000, false, {0, 499, 1, 1}},       {0, 0, false, {0, 0, 1, 1}},  // never empty
+        {1200, 500, true, {0, 0, 1200, 500}},   {1280, 900, true, {0, 0, 1280, 900}},
+    };
+    for (const auto& c : cases) {
+        const engine::CanvasRect r = engine::Window::fitCanvas(c.w, c.h, c.stretch);
+        EXPECT_EQ(r, c.want) << c.w << "x" << c.h << " gives " << r.x << "," << r.y << " "
+                             << r.width << "x" << r.height;
+    }
+}
+
+TEST_F(WindowTest, DrawsTheCanvasBetweenBlackBarsAndNotOnThem) {
+    engine::WindowOptions options;
+    options.width = 1200;
+    options.height = 500;
+    options.vsync = false;
+    options.forceSoftware = true;
+    engine::Window window(options);
+    ASSERT_TRUE(window.isValid());
+    EXPECT_EQ(window.getFrameSize(), engine::Size(750, 500));
+    engine::Renderer& r = window.beginFrame({10, 200, 30, 255});
+    EXPECT_EQ(r.getOutputWidth(), 750);
+    EXPECT_EQ(r.getOutputHeight(), 500);
+    // A red square that reaches past the canvas's left edge.
+    r.drawSolidRect({-200, 0}, {100, 100}, {1, 0, 0, 1}, engine::AffineTransform::identity(), 255);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 1200, 500, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_RenderSetViewport(window.getSDLRenderer(), nullptr);
+    SDL_RenderSetClipRect(window.getSDLRenderer(), nullptr);
+    ASSERT_EQ(SDL_RenderReadPixels(window.getSDLRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                   shot->pixels, shot->pitch),
+              0)
+        << SDL_GetError();
+    auto at = [shot](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(100, 490), (std::vector<int>{0, 0, 0}));      // the left bar, beside the square
+    EXPECT_EQ(at(1100, 10), (std::vector<int>{0, 0, 0}));      // the right bar
+    EXPECT_EQ(at(230, 490), (std::vector<int>{255, 0, 0}));    // the square, inside the canvas
+    EXPECT_EQ(at(600, 250), (std::vector<int>{10, 200, 30}));  // the canvas's own colour
+    SDL_FreeSurface(shot);
+
+    engine::Window stretched([] {
+        engine::WindowOptions o;
+        o.width = 1200;
+        o.height = 500;
+        o.vsync = false;
+        o.forceSoftware = true;
+        o.stretch = true;
+        return o;
+    }());
+    ASSERT_TRUE(stretched.isValid());
+    EXPECT_EQ(stretched.getFrameSize(), engine::Size(1200, 500));
 }
 
 TEST_F(WindowTest, ClosingLetsGoOfTexturesMadeOnIt) {

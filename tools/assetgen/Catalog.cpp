@@ -46,6 +46,7 @@ Catalog buildCatalog() {
     addSounds(c);
     addParticles(c);
     addOutlineFont(c);
+    addAppIcon(c);
     return c;
 }
 

@@ -61,6 +61,8 @@ void addBitmapFonts(Catalog& c);
 void addSounds(Catalog& c);
 void addParticles(Catalog& c);
 void addOutlineFont(Catalog& c);
+// The desktop program's icon, outside assets/.
+void addAppIcon(Catalog& c);
 
 Catalog buildCatalog();
 

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -26,9 +30,51 @@ KeyCode toKeyCode(SDL_Keycode key) {
             return KeyCode::SPACE;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
         default:
             return KeyCode::OTHER;
     }
+}
+
+// Up or left is the previous page, down or right the next; "natural" scrolling is turned back.
+KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel) {
+    const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const int down = -wheel.y * flip, right = wheel.x * flip;
+    if (down != 0)
+        return down > 0 ? KeyCode::DOWN_ARROW : KeyCode::UP_ARROW;
+    if (right != 0)
+        return right > 0 ? KeyCode::RIGHT_ARROW : KeyCode::LEFT_ARROW;
+    return KeyCode::NONE;
+}
+
+// -1 or +1 for the volume keys, 0 for any other.
+int volumeDirection(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return -1;
+        case SDLK_EQUALS:  // the unshifted "+" of most layouts
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// Keys the window handles itself; the game never sees them. The volume keys count only while
+// no text field takes the typing.
+bool isDesktopKey(SDL_Keycode key) {
+    return key == SDLK_F11 || (volumeDirection(key) != 0 && !TextField::focused());
 }
 
 }  // namespace
@@ -45,12 +91,22 @@ bool WindowLoop::launch() {
 }
 
 Vec2 WindowLoop::windowToView(int x, int y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_.getSDLWindow(), &w, &h);
+    const CanvasRect canvas = window_.canvasInWindow();
     const Size design = Director::getInstance()->getWinSize();
-    if (w <= 0 || h <= 0)
-        return {float(x), float(y)};
-    return {float(x) * design.width / float(w), float(y) * design.height / float(h)};
+    return {float(x - canvas.x) * design.width / float(canvas.width),
+            float(y - canvas.y) * design.height / float(canvas.height)};
+}
+
+bool WindowLoop::onCanvas(int x, int y) const {
+    const CanvasRect canvas = window_.canvasInWindow();
+    return x >= canvas.x && x < canvas.x + canvas.width && y >= canvas.y &&
+           y < canvas.y + canvas.height;
+}
+
+Vec2 WindowLoop::heldToView(int x, int y) const {
+    const CanvasRect canvas = window_.canvasInWindow();
+    return windowToView(std::clamp(x, canvas.x, canvas.x + canvas.width),
+                        std::clamp(y, canvas.y, canvas.y + canvas.height));
 }
 
 void WindowLoop::enterBackground() {
@@ -99,11 +155,8 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
-            if (key == SDLK_F11) {
-                if (!e.key.repeat)
-                    window_.toggleFullscreen();
+            if (handleDesktopKey(key, e.key.repeat != 0))
                 break;
-            }
             if (TextField* field = TextField::focused()) {
                 if (key == SDLK_BACKSPACE) {
                     field->deleteBackward();
@@ -121,7 +174,7 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYUP:
-            if (e.key.keysym.sym != SDLK_F11)
+            if (!isDesktopKey(e.key.keysym.sym))
                 events->dispatchKeyReleased(toKeyCode(e.key.keysym.sym));
             break;
         case SDL_TEXTINPUT:
@@ -129,24 +182,51 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                 field->insertText(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            // A press on the bars is no touch: a phone has nothing there to touch.
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ &&
+                onCanvas(e.button.x, e.button.y)) {
                 mouseDown_ = true;
                 events->dispatchTouchBegan(0, windowToView(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_)
-                events->dispatchTouchMoved(0, windowToView(e.motion.x, e.motion.y));
+                events->dispatchTouchMoved(0, heldToView(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch of the wheel is an arrow key: screens that turn pages listen to those.
+            if (const KeyCode arrow = wheelToArrow(e.wheel); arrow != KeyCode::NONE) {
+                events->dispatchKeyPressed(arrow);
+                events->dispatchKeyReleased(arrow);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                events->dispatchTouchEnded(0, windowToView(e.button.x, e.button.y));
+                events->dispatchTouchEnded(0, heldToView(e.button.x, e.button.y));
             }
             break;
         default:
             break;
     }
+}
+
+bool WindowLoop::handleDesktopKey(int key, bool repeat) {
+    if (!isDesktopKey(key))
+        return false;
+    if (key == SDLK_F11) {
+        if (repeat)
+            return true;
+        window_.toggleFullscreen();
+    } else if (volume_) {
+        // Whole tenths, so that ten presses always reach silence or full volume.
+        const float tenths =
+            std::round(volume_->master() / kVolumeStep) + float(volumeDirection(key));
+        volume_->setMaster(tenths * kVolumeStep);
+    }
+    if (changed_)
+        changed_();
+    return true;
 }
 
 void WindowLoop::syncTextInput() {
@@ -161,66 +241,75 @@ void WindowLoop::syncTextInput() {
 
 void WindowLoop::drawAndPresent() {
     syncTextInput();
-    Renderer& renderer = window_.renderer();
-    renderer.clear(Director::getInstance()->getClearColor());
+    Renderer& renderer = window_.beginFrame(Director::getInstance()->getClearColor());
     Director::getInstance()->drawFrame(renderer);
     window_.present();
     exposed_ = false;
     ++framesDrawn_;
 }
 
-int WindowLoop::run() {
+void WindowLoop::drawFirstFrame() {
+    // The first scene enters on a step, then it is shown before any event can send the game to
+    // the background.
     Director* director = Director::getInstance();
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double pending = 0;  // logic time not yet stepped, in seconds
-
-    // The first frame at once: the first scene enters on a step, then it is shown before any
-    // event can send the game to the background.
     if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
         director->stepFrame();
     if (!director->hasEnded())
         drawAndPresent();
+}
 
+void WindowLoop::pumpEvents() {
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e))
+        handleEvent(e);
+}
+
+double WindowLoop::advance(double elapsed) {
+    Director* director = Director::getInstance();
+    if (!director->isAnimating()) {
+        // In the background nothing steps; an uncovered window gets its last frame again.
+        pending_ = 0;
+        if (exposed_)
+            drawAndPresent();
+        return kBackgroundWait;
+    }
+    const double step = director->getAnimationInterval();
+    pending_ += elapsed;
+    int steps = 0;
+    while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
+        director->stepFrame();
+        pending_ -= step;
+        ++steps;
+    }
+    if (steps == kMaxCatchUpSteps && pending_ >= step)
+        pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
+    if (director->hasEnded())
+        return 0;
+    // Only a frame that moved on is drawn again (a display faster than the logic would
+    // otherwise be shown the same frame several times over).
+    if (steps > 0 || exposed_)
+        drawAndPresent();
+    return step - pending_;
+}
+
+int WindowLoop::run() {
+    Director* director = Director::getInstance();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    drawFirstFrame();
+    Uint64 last = SDL_GetPerformanceCounter();
     while (!quit_ && !director->hasEnded()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            handleEvent(e);
+        pumpEvents();
         if (quit_)
             break;
-
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = double(now - last) / frequency;
+        const double untilDue = advance(double(now - last) / frequency);
         last = now;
-
-        if (!director->isAnimating()) {
-            // In the background nothing steps; an uncovered window gets its last frame again.
-            pending = 0;
-            if (exposed_)
-                drawAndPresent();
-            SDL_WaitEventTimeout(nullptr, 100);
-            continue;
-        }
-
-        const double step = director->getAnimationInterval();
-        pending += elapsed;
-        int steps = 0;
-        while (pending >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-            director->stepFrame();
-            pending -= step;
-            ++steps;
-        }
-        if (steps == kMaxCatchUpSteps && pending >= step)
-            pending = 0;  // a stall: drop the backlog instead of racing to catch up
-        if (director->hasEnded())
-            break;
-
-        drawAndPresent();
-
-        // Without vsync, sleep until the next step is due rather than spinning.
-        const double wait = step - pending - double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (wait > 0.002)
-            SDL_Delay(Uint32((wait - 0.001) * 1000.0));
+        // Present waits for the display's refresh where vsync works; the rest of the time until
+        // the next step is slept away (waking early for input), so the loop never spins. Rounded
+        // up, so that the next round always has a step to take.
+        const double left = untilDue - double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (left > 0 && !quit_ && !director->hasEnded())
+            SDL_WaitEventTimeout(nullptr, int(std::ceil(left * 1000.0)));
     }
     return 0;
 }

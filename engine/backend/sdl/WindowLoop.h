@@ -4,11 +4,19 @@
 // stall is caught up by at most kMaxCatchUpSteps steps per drawn frame and the rest is dropped,
 // so a slow frame never turns into a spiral.
 //
-// Input: the left mouse button drives touch 0 (window pixels to design units, exact fit);
-// Escape and the Android back key are the back key; F11 toggles fullscreen; typed text,
-// Backspace and Return go to the focused text field. Minimising the window or losing focus is
-// "entered background", restoring it or regaining focus "will enter foreground", each once per
-// change. Closing the window or Director::end() ends the loop.
+// Input: the left mouse button drives touch 0 (window points to design units through the
+// canvas's place in the window: a press on the bars is no touch, and a held touch that leaves
+// the canvas stays on its edge);
+// Escape and the Android back key are the back key; F11 toggles fullscreen; - and + turn the
+// master volume (unless a text field takes the typing); the arrow keys, P and Space reach the
+// game as keys, and a notch of the mouse wheel as an arrow key (up/down; left/right when tilted);
+// typed text, Backspace and Return go to the focused text field. Minimising the window or losing
+// focus is "entered background", restoring it or regaining focus "will enter foreground", each once
+// per change. Closing the window or Director::end() ends the loop.
+//
+// Pacing: 60 logic steps a second; a frame is drawn only when it stepped. Present waits for the
+// display's refresh where the renderer has vsync; whatever time is left until the next step is
+// slept (waking early for input), so an idle screen never spins a core.
 //
 // Drawing: the first frame is drawn at once, before any event; afterwards every frame that
 // steps is drawn. Whenever the window is exposed (uncovered, mapped, resized) the last frame is
@@ -16,6 +24,7 @@
 // stale pixels.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Types.h"
 
@@ -24,6 +33,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class MasterVolumeBackend;
 class Window;
 
 class WindowLoop {
@@ -33,8 +43,19 @@ public:
     WindowLoop(Window& window, Application& app);
     // Attaches the window as the drawing view and calls the launch hook.
     bool launch();
-    // Runs until the window closes or the director ends; answers the exit code (0).
+    // Runs until the window closes or the director ends; answers the exit code (0). It is the
+    // four steps below, which a host that owns the loop itself can call in its own order.
     int run();
+
+    // Steps the first scene in and shows it.
+    void drawFirstFrame();
+    // Handles every event waiting.
+    void pumpEvents();
+    // Moves logic on by `elapsed` seconds of real time in fixed steps and draws when a step was
+    // taken or the window was exposed; answers the seconds until the next step is due.
+    double advance(double elapsed);
+    // How long the loop waits for input while the game is in the background.
+    static constexpr double kBackgroundWait = 0.1;
 
     // One input event, as the loop handles it (exposed for tests).
     void handleEvent(const SDL_Event& event);
@@ -44,11 +65,23 @@ public:
     unsigned long framesDrawn() const { return framesDrawn_; }
     // Window point (origin top-left, window coordinates) to view coordinates in design units.
     Vec2 windowToView(int x, int y) const;
+    bool onCanvas(int x, int y) const;
+
+    // The master volume the volume keys turn (none: the keys do nothing).
+    void setMasterVolume(MasterVolumeBackend* volume) { volume_ = volume; }
+    static constexpr float kVolumeStep = 0.1f;
+    // Called after the player changed something the program remembers (fullscreen, volume).
+    void setOnSettingsChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
 private:
+    // windowToView() of the nearest point of the canvas.
+    Vec2 heldToView(int x, int y) const;
     void enterBackground();
     void enterForeground();
     void syncTextInput();
+    // The desktop's own keys (fullscreen, volume), handled before the game sees any key;
+    // true when the key was one of them.
+    bool handleDesktopKey(int key, bool repeat);
     // Draws the running scene as it stands (drawing changes no game state) and shows it.
     void drawAndPresent();
 
@@ -58,7 +91,10 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     bool exposed_ = false;  // the window needs its last frame drawn again
+    double pending_ = 0;    // logic time not yet stepped, in seconds
     unsigned long framesDrawn_ = 0;
+    MasterVolumeBackend* volume_ = nullptr;
+    std::function<void()> changed_;
 };
 
 }  // namespace engine

@@ -1,0 +1,264 @@
+// The whole desktop game in a real window, as a new player meets it: Xvfb with a window manager
+// (evilwm, for fullscreen and polite closing), the mouse and keyboard through xdotool, and the
+// checks made on the window's pixels and the save files.
+//
+//   1. A fresh data folder: clicks enter a name, Escape on the title opens the exit prompt, No
+//      keeps the game, and a click on the title leads a new player to the guide.
+//   2. The next start: a click on the title reaches the menu; Escape there opens the exit prompt.
+//   3. A battle (--stage 1_1): the squad dragged in by mouse, started, a shot fired by a mouse
+//      hold and release; the window made 1200x500 and then fullscreen at 1280x900 keeps the
+//      canvas between black bars and clicks on the pause and resume buttons land; focus loss
+//      pauses the running battle behind its pause panel; the window closed mid-battle by the
+//      window manager leaves every save file as it was.
+
+#include <cmath>
+
+#include "engine/backend/sdl/Window.h"
+#include "window_harness.h"
+
+namespace {
+
+using namespace window_harness;
+
+// Probe colours of the real screens, at canvas points (origin bottom left).
+struct Probe {
+    int x, y;
+    Rgb colour;
+};
+constexpr Probe kNameBox = {477, 374, {0x3a, 0x2a, 0x20}};
+constexpr Probe kGuidePage = {290, 520, {38, 147, 140}};       // the guide's teal "PAGE 1" strip
+constexpr Probe kMenuCampaign = {360, 380, {81, 176, 67}};     // the green campaign button
+constexpr Probe kMenuChallenge = {760, 340, {191, 155, 226}};  // the purple challenge button
+constexpr Probe kPauseStrip = {95, 392, {106, 60, 24}};        // "HOW TO PLAY"'s brown strip
+constexpr Probe kPauseCream = {60, 80, {242, 220, 175}};       // the panel's cream
+constexpr Probe kInnFace = {54, 374, {0, 0, 0}};               // where a drag picks a soldier
+constexpr Probe kPauseButton = {920, 600, {0, 0, 0}};
+constexpr Probe kResumeButton = {780, 182, {0, 0, 0}};
+constexpr Probe kStartButton = {850, 110, {0, 0, 0}};
+
+class EndToEnd : public WindowTest {
+protected:
+    EndToEnd() {
+        screenSize_ = "1280x900";
+        windowManager_ = true;
+    }
+
+    // Where canvas point (x, y) is in the window now, in window coordinates.
+    std::pair<int, int> inWindow(int x, int y) const {
+        const engine::CanvasRect c = engine::Window::fitCanvas(width_, height_, false);
+        return {c.x + int(std::lround(x * c.width / 960.0)),
+                c.y + int(std::lround((640 - y) * c.height / 640.0))};
+    }
+    std::string pointer(int x, int y) const {
+        const auto [wx, wy] = inWindow(x, y);
+        return "mousemove --window " + window_ + " " + std::to_string(wx) + " " +
+               std::to_string(wy);
+    }
+    void click(int x, int y) {
+        xdotool(pointer(x, y));
+        std::this_thread::sleep_for(100ms);
+        xdotool("click 1");
+        std::this_thread::sleep_for(200ms);
+    }
+    void drag(int x, int y, int toX, int toY) {
+        xdotool(pointer(x, y) + " mousedown 1");
+        std::this_thread::sleep_for(150ms);
+        xdotool(pointer((x + toX) / 2, (y + toY) / 2));
+        std::this_thread::sleep_for(100ms);
+        xdotool(pointer(toX, toY));
+        std::this_thread::sleep_for(150ms);
+        xdotool("mouseup 1");
+        std::this_thread::sleep_for(300ms);
+    }
+    Rgb at(int x, int y) {
+        const auto [wx, wy] = inWindow(x, y);
+        const std::vector<Rgb> px = screen(wx, wy, 1, 1);
+        return px.empty() ? Rgb{-1000, -1000, -1000} : px[0];
+    }
+    static bool near(Rgb a, Rgb b, int tolerance = 18) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    bool shows(const Probe& p) { return near(at(p.x, p.y), p.colour); }
+    // Waits up to `seconds` until `probe` shows (or, with `shown` false, until it is gone).
+    bool waitFor(const Probe& probe, double seconds = 15, bool shown = true) {
+        for (int i = 0; i < int(seconds * 20); ++i) {
+            if (shows(probe) == shown)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    std::string describe(const Probe& p) {
+        const Rgb c = at(p.x, p.y);
+        return "at canvas (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+               ") the window shows " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+               std::to_string(c.b);
+    }
+    // The message box the game opened: SDL shows it from a process of its own, and the window
+    // manager gives it the focus.
+    std::string messageBox(double seconds = 10) {
+        for (int i = 0; i < int(seconds * 20); ++i) {
+            std::string focus = xdotool("getwindowfocus");
+            focus = focus.substr(0, focus.find('\n'));
+            if (!focus.empty() && focus != window_ &&
+                xdotool("getwindowname " + focus) == "Vardelune\n")
+                return focus;
+            std::this_thread::sleep_for(50ms);
+        }
+        return "";
+    }
+    // Escape opens the exit prompt; its No (Escape again) keeps the game running.
+    void exitPromptAnsweredNo() {
+        xdotool("windowfocus --sync " + window_);
+        xdotool("key Escape");
+        const std::string box = messageBox();
+        ASSERT_FALSE(box.empty()) << "Escape opened no exit prompt";
+        xdotool("key Escape");
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = xdotool("getwindowname " + box).empty();
+            if (!gone)
+                std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(gone) << "the exit prompt stayed";
+        EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "No ended the game";
+        xdotool("windowfocus --sync " + window_);
+    }
+    // The window manager closes the game's window, as its close button would.
+    int closeWindow() {
+        // The window manager acts on the window the pointer last entered.
+        xdotool("mousemove 0 0");
+        std::this_thread::sleep_for(100ms);
+        xdotool("mousemove --window " + window_ + " 5 5");
+        std::this_thread::sleep_for(100ms);
+        xdotool("windowfocus --sync " + window_);
+        xdotool("key ctrl+alt+Escape");
+        return waitForExit();
+    }
+    void resizeTo(int w, int h) {
+        xdotool("windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
+        std::this_thread::sleep_for(500ms);
+        readGeometry();
+    }
+    // The save files (everything but the desktop settings) and their bytes.
+    std::map<std::string, std::string> saves() {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_ / "data"))
+            if (e.path().filename() != "desktop-settings.ini")
+                out[e.path().filename().string()] = slurp(e.path().string());
+        return out;
+    }
+    // The canvas is letterboxed in the window as it is now: black bars where the window is wider
+    // or taller than 3:2, and the clicks on the pause and resume buttons land.
+    void checkBarsAndButtons(const char* what) {
+        SCOPED_TRACE(what);
+        const engine::CanvasRect c = engine::Window::fitCanvas(width_, height_, false);
+        ASSERT_TRUE(c.x > 20 || c.y > 20) << width_ << "x" << height_ << " has no bars";
+        const int barX = c.x > 20 ? c.x / 2 : width_ / 2, barY = c.x > 20 ? height_ / 2 : c.y / 2;
+        const Rgb bar = screen(barX, barY, 1, 1).at(0);
+        EXPECT_TRUE(near(bar, {0, 0, 0}, 2)) << "the bar at " << barX << "," << barY << " shows "
+                                             << bar.r << "," << bar.g << "," << bar.b;
+        const Rgb far = screen(width_ - 1 - barX, height_ - 1 - barY, 1, 1).at(0);
+        EXPECT_TRUE(near(far, {0, 0, 0}, 2)) << "the other bar";
+        click(kPauseButton.x, kPauseButton.y);
+        ASSERT_TRUE(waitFor(kPauseStrip)) << "no pause panel; " << describe(kPauseStrip);
+        EXPECT_TRUE(shows(kPauseCream)) << describe(kPauseCream);
+        click(kResumeButton.x, kResumeButton.y);
+        EXPECT_TRUE(waitFor(kPauseStrip, 10, false)) << "the panel stayed";
+    }
+};
+
+TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
+    // ---- 1. a new player ----
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_TRUE(waitFor(kNameBox)) << describe(kNameBox) << slurp((dir_ / "game.log").string());
+    click(kNameBox.x, kNameBox.y);  // the field takes the typing again after a click
+    xdotool("type --delay 40 Kim");
+    std::this_thread::sleep_for(200ms);
+    click(480, 280);  // START
+    for (int i = 0; i < 100 && !fs::exists(dir_ / "data" / "USER.plist"); ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_NE(slurp((dir_ / "data" / "USER.plist").string()).find("<string>Kim</string>"),
+              std::string::npos);
+    std::this_thread::sleep_for(3s);  // the title comes in
+    ASSERT_NO_FATAL_FAILURE(exitPromptAnsweredNo());
+    click(480, 320);  // a new player is shown the guide first
+    EXPECT_TRUE(waitFor(kGuidePage)) << describe(kGuidePage);
+    EXPECT_EQ(closeWindow(), 0) << slurp((dir_ / "game.log").string());
+
+    // ---- 2. the next start: the menu ----
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    std::this_thread::sleep_for(4s);  // the splash and the title
+    click(480, 320);
+    ASSERT_TRUE(waitFor(kMenuCampaign)) << describe(kMenuCampaign);
+    EXPECT_TRUE(shows(kMenuChallenge)) << describe(kMenuChallenge);
+    ASSERT_NO_FATAL_FAILURE(exitPromptAnsweredNo());
+    EXPECT_EQ(closeWindow(), 0);
+    const std::map<std::string, std::string> before = saves();
+    ASSERT_TRUE(before.count("USER.plist") && before.count("SOLDIER.plist"));
+
+    // ---- 3. a battle ----
+    ASSERT_NO_FATAL_FAILURE(startGame({"--window", "960x640", "--stage", "1_1"}));
+    std::this_thread::sleep_for(6s);  // the opening title and the pan to the inn
+    for (int slot = 0; slot < 3; ++slot)
+        drag(kInnFace.x + 154 * slot, kInnFace.y, 600, 300);
+    click(kStartButton.x, kStartButton.y);
+    std::this_thread::sleep_for(4s);  // the squad walks in and the first hero jumps in
+    // The shot: the sky right of the cannon is empty before, and a hero flies through it after.
+    const auto sky = [&] {
+        const auto [x0, y0] = inWindow(130, 450);
+        const auto [x1, y1] = inWindow(400, 250);
+        return screen(x0, y0, x1 - x0, y1 - y0);
+    };
+    const std::vector<Rgb> empty = sky();
+    xdotool(pointer(600, 420) + " mousedown 1");
+    std::this_thread::sleep_for(500ms);
+    xdotool("mouseup 1");
+    int flew = 0;
+    for (int i = 0; i < 30 && flew < 1500; ++i) {
+        std::this_thread::sleep_for(50ms);
+        flew = std::max(flew, differing(empty, sky()));
+    }
+    EXPECT_GE(flew, 1500) << "no hero flew out of the cannon";
+
+    resizeTo(1200, 500);
+    ASSERT_EQ(width_, 1200);
+    checkBarsAndButtons("1200x500");
+    xdotool("windowfocus --sync " + window_);
+    xdotool("key F11");
+    for (int i = 0; i < 40 && width_ != 1280; ++i) {
+        std::this_thread::sleep_for(100ms);
+        readGeometry();
+    }
+    ASSERT_EQ(width_, 1280) << "no fullscreen";
+    ASSERT_EQ(height_, 900);
+    std::this_thread::sleep_for(300ms);
+    checkBarsAndButtons("fullscreen 1280x900");
+    xdotool("key F11");
+    for (int i = 0; i < 40 && width_ == 1280; ++i) {
+        std::this_thread::sleep_for(100ms);
+        readGeometry();
+    }
+    EXPECT_EQ(width_, 1200) << "fullscreen left to another size";
+
+    // Focus loss: the running battle comes back behind its pause panel.
+    const std::string root = xdotool("search --maxdepth 0 --name ''");
+    xdotool("windowfocus " + root.substr(0, root.find('\n')));
+    std::this_thread::sleep_for(700ms);
+    xdotool("windowfocus --sync " + window_);
+    EXPECT_TRUE(waitFor(kPauseStrip)) << "no pause panel after the focus came back";
+    click(kResumeButton.x, kResumeButton.y);
+    EXPECT_TRUE(waitFor(kPauseStrip, 10, false));
+
+    // Closed mid-battle: every save file as it was, and nothing half-written beside them.
+    EXPECT_EQ(closeWindow(), 0) << slurp((dir_ / "game.log").string());
+    const std::map<std::string, std::string> after = saves();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        ASSERT_TRUE(after.count(name)) << name << " is gone";
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+}
+
+}  // namespace
