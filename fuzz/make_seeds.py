@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets that have no hand-made seeds of their own:
-save_corpus, bmfont_corpus, particle_corpus, ranking_corpus, rankd_corpus, script_corpus, and
-the shipped stage files into stage_corpus. Run it again after the save layout, the stage files,
+save_corpus, bmfont_corpus, particle_corpus, ranking_corpus, rankd_corpus, script_corpus,
+desktop_corpus, and the shipped stage files into stage_corpus. Run it again after the save layout, the stage files,
 the fonts or the particles change:
 
     fuzz/make_seeds.py [--fonts build/dev/assets/assets/font]
@@ -45,9 +45,12 @@ def plist(value):
 
 
 def fresh(folder):
+    """The seed folder emptied of generated seeds; past findings (finding_*) stay."""
     path = os.path.join(HERE, folder)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
+    os.makedirs(path, exist_ok=True)
+    for name in os.listdir(path):
+        if not name.startswith("finding_"):
+            os.remove(os.path.join(path, name))
     return path
 
 
@@ -202,12 +205,29 @@ def script_seeds():
         "lifecycle": "\xef\xbb\xbf# a comment\nbackground\nframes 3\nforeground\nawait\n"
                      "log calls.jsonl\nscreenshot shot.png\n",
         "malformed": "frames 1.5\n",
+        "keys": "frames 120\nkey space\nkey p\nkey left\nkey enter\nkey nowhere\n",
     }
     for name, text in scripts.items():
         write(out, name, text.encode("latin-1"))
     for path in sorted(glob.glob(os.path.join(ROOT, "tests", "battle", "golden", "*",
                                               "script.txt"))):
         shutil.copy(path, os.path.join(out, os.path.basename(os.path.dirname(path))))
+
+
+def desktop_seeds():
+    out = fresh("desktop_corpus")
+    files = {
+        "written": "# Vardelune's desktop settings: the window, fullscreen and the master volume.\n"
+                   "# The game writes this file when it closes; a damaged one gives way to the "
+                   "defaults.\nwindow = 960x640\nposition = centred\nfullscreen = off\n"
+                   "volume = 100\n",
+        "placed": "window = 1280 x 853\r\nposition = -120, 80\r\nfullscreen = on\r\n"
+                  "volume = 35\r\nnewer_key = whatever\r\n",
+        "damaged": "window = 0x640\nposition = 70000,1\nvolume = 101\nfullscreen = yes\n",
+        "odd": "  # only a comment\n=\nvolume =\nwindow = 99999999999x1\n",
+    }
+    for name, text in files.items():
+        write(out, name, text)
 
 
 def main():
@@ -222,6 +242,7 @@ def main():
     ranking_seeds()
     rankd_seeds()
     script_seeds()
+    desktop_seeds()
 
 
 if __name__ == "__main__":

@@ -22,9 +22,9 @@ namespace {
 constexpr double kMaxRunFrames = 600;
 
 bool knownVerb(const std::string& verb) {
-    static const char* const kVerbs[] = {
-        "frames", "seconds",    "down",       "move",       "up",   "tap", "back",
-        "type",   "background", "foreground", "screenshot", "dump", "log", "await"};
+    static const char* const kVerbs[] = {"frames",     "seconds",    "down", "move", "up",
+                                         "tap",        "back",       "key",  "type", "background",
+                                         "foreground", "screenshot", "dump", "log",  "await"};
     for (const char* v : kVerbs)
         if (verb == v)
             return true;
