@@ -4,6 +4,13 @@ if(VARDELUNE_SANITIZE)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz build (fuzz/, the fuzz preset): every library of ours reports its coverage to
+# libFuzzer, which links into the fuzz targets alone.
+option(VARDELUNE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(VARDELUNE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
 
 function(vardelune_warnings target)
   get_target_property(_type ${target} TYPE)

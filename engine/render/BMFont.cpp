@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"
@@ -86,6 +87,21 @@ FntLine splitLine(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// Glyph metrics and kerning in pixels: a larger one is a damaged line, and a label adds them up
+// across its text in an int.
+constexpr int kMaxMetric = 32767;
+
+bool withinMetric(std::initializer_list<int> values) {
+    for (int v : values)
+        if (v < -kMaxMetric || v > kMaxMetric)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<BMFontData> parseBMFont(const std::string& text) {
     BMFontData data;
     bool haveCommon = false;
@@ -123,13 +139,15 @@ std::optional<BMFontData> parseBMFont(const std::string& text) {
             line.getInt("xoffset", c.xoffset);
             line.getInt("yoffset", c.yoffset);
             line.getInt("page", c.page);
-            if (c.width < 0 || c.height < 0)
+            if (c.width < 0 || c.height < 0 ||
+                !withinMetric({c.x, c.y, c.width, c.height, c.xoffset, c.yoffset, c.xadvance}))
                 continue;
             data.chars[uint32_t(id)] = c;
         } else if (line.tag == "kerning") {
             int first = 0, second = 0, amount = 0;
             if (!line.getInt("first", first) || !line.getInt("second", second) ||
-                !line.getInt("amount", amount) || first < 0 || second < 0)
+                !line.getInt("amount", amount) || first < 0 || second < 0 ||
+                !withinMetric({amount}))
                 continue;
             data.kernings[{uint32_t(first), uint32_t(second)}] = amount;
         }

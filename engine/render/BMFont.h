@@ -1,6 +1,7 @@
 #pragma once
 // Our reader of AngelCode BMFont text files (.fnt): the info, common, page, char and kerning
-// lines. Malformed lines are skipped; a file without a usable page reads as no font.
+// lines. Malformed lines (a glyph or kerning of more than 32767 pixels among them) are skipped;
+// a file without a usable page reads as no font.
 
 #include <cstdint>
 #include <map>

@@ -123,7 +123,8 @@ Texture2D* defaultDot() {
 }  // namespace
 
 bool parseParticleConfig(const std::string& xml, ParticleConfig& c) {
-    if (xml.empty())
+    // The plist library aborts on a string holding a NUL byte; no description has one.
+    if (xml.empty() || xml.find('\0') != std::string::npos)
         return false;
     plist_t root = nullptr;
     plist_from_xml(xml.data(), uint32_t(xml.size()), &root);

@@ -14,6 +14,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Below this share of a pixel, an edge counts as exactly horizontal or vertical.
 constexpr float kAxisEpsilon = 1e-3f;
+// Quad sides in output sizes: above the first a turned copy is drawn as triangles, above the
+// second nothing is drawn.
+constexpr float kLargeQuadScreens = 2.f;
+constexpr float kMaxQuadScreens = 16.f;
 
 SDL_BlendMode toSdl(BlendMode mode) {
     switch (mode) {
@@ -112,8 +116,17 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
     if (!(lu >= kAxisEpsilon && lv >= kAxisEpsilon) || !std::isfinite(lu + lv + o.x + o.y))
         return;
 
-    const bool axisAligned = std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon;
-    const bool orthogonal = std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
+    // The software renderer builds a turned or mirrored copy in a picture of the copy's size
+    // first: one much larger than the output goes as two triangles, which it clips, and one of
+    // absurd size (from a damaged particle description) is not drawn at all.
+    const float outSide = float(std::max(outW_, outH_));
+    if (lu > kMaxQuadScreens * outSide || lv > kMaxQuadScreens * outSide)
+        return;
+    const bool large = lu > kLargeQuadScreens * outSide || lv > kLargeQuadScreens * outSide;
+    const bool mirrors = eu.x < 0.f || ev.y < 0.f;
+    const bool axisAligned =
+        std::fabs(eu.y) < kAxisEpsilon && std::fabs(ev.x) < kAxisEpsilon && !(large && mirrors);
+    const bool orthogonal = !large && std::fabs(eu.x * ev.x + eu.y * ev.y) <= 1e-4f * lu * lv;
     // A picture without an alpha channel (a JPEG backdrop) drawn unturned at full opacity gives
     // the same pixels blended or copied, and the software renderer copies it about six times
     // faster. Turned or flipped copies keep blending: their empty corners must stay clear.

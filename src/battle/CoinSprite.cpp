@@ -14,9 +14,13 @@ constexpr float kLabelX = 190.f;
 constexpr float kLabelMargin = 6.f;
 constexpr float kLabelScale = 1.2f;
 
-// The saved text of a USER.plist field; a field the file lacks shows its value.
-std::string fieldText(const UserFile& user, size_t index, int value) {
-    return user.hasField(index) ? user.values()[index].asString() : format_string("%d", value);
+// The bottom of the amount's line at its usual scale.
+constexpr float kLabelBottom = -8.f;
+
+// The balance the game reads from the field: the saved text itself for a plain number, and
+// for a damaged one ("3_4", "99999999999", "abc") the amount the game spends, not the text.
+std::string amountText(int value) {
+    return format_string("%d", value);
 }
 }  // namespace
 
@@ -28,11 +32,12 @@ void CoinSprite::coinCount(bool coins) {
     showsCoins = coins;
     const UserFile user = UserFile::load();
     amount = showsCoins ? user.coins() : user.gems();
-    const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
     if (label)
         label->removeFromParent();
-    label = UiLabel("", "ComboFont.fnt", 0.f, {0.f, 0.f}, {kLabelX, -8.f}, 1, this, 1, true);
-    showAmount(fieldText(user, index, amount));
+    label =
+        UiLabel("", "ComboFont.fnt", 0.f, {0.f, 0.f}, {kLabelX, kLabelBottom}, 1, this, 1, true);
+    lineHeight = label->getLaidOutSize().height;
+    showAmount(amountText(amount));
 }
 
 void CoinSprite::showAmount(const std::string& text) {
@@ -45,14 +50,15 @@ void CoinSprite::showAmount(const std::string& text) {
         return;
     }
     engine::setFittedString(label, text, room, {kLabelScale, 0.5f});
+    // A shrunk amount keeps the middle of the line it has at its usual scale.
+    label->setPositionY(kLabelBottom + 0.5f * lineHeight * (kLabelScale - label->getScale()));
 }
 
 void CoinSprite::reCount() {
     const UserFile user = UserFile::load();
     amount = showsCoins ? user.coins() : user.gems();
-    const size_t index = showsCoins ? UserFile::kCoins : UserFile::kGems;
     if (label)
-        showAmount(fieldText(user, index, amount));
+        showAmount(amountText(amount));
 }
 
 void CoinSprite::dataFileUpdate(int map, int level) {

@@ -34,6 +34,7 @@ private:
 
     engine::Label* label = nullptr;  // child
     int amount = 0;
+    float lineHeight = 0.f;  // of the amount's font, in the label's units
     bool showsCoins = true;
     SaveFailureNotice saveNotice;
 };

@@ -43,7 +43,8 @@ public:
     static bool makeOptionFile();
     // All of them as one save group (OPTION.plist only when missing, so settings survive a
     // reset), with the name cut to kMaxNameLength characters. On a failed save no file
-    // changed, so the next start asks for the name once more.
+    // changed, so the next start asks for the name once more. A player whose USER.plist
+    // could not be read keeps the soldiers, progress, boss rewards and items still readable.
     static bool makeNewPlayer(const std::string& name);
 
 private:

@@ -44,6 +44,26 @@ bool dailyFileUsable(const PArray& daily) {
     return true;
 }
 
+bool isToday(const PArray& daily) {
+    return !daily.empty() && !daily[0].isArray() &&
+           daily[0].asString() == Util2::getStringFromDate();
+}
+
+// Today's list with five whole records: a record that lost fields keeps those it still has,
+// in their places (a missing one reads "0"), and one that is no record at all starts at
+// ["0", "0", "0"]. So one damaged record does not reset the progress and claims of the others.
+PArray repairedDaily(const PArray& daily) {
+    PArray whole = daily;
+    whole.resize(std::max<size_t>(whole.size(), 1 + kDailyRecords));
+    for (size_t r = 1; r <= kDailyRecords; ++r) {
+        if (!whole[r].isArray())
+            whole[r] = zeroRecord();
+        while (whole[r].items().size() < 3)
+            whole[r].items().emplace_back("0");
+    }
+    return whole;
+}
+
 PArray freshDaily() {
     PArray daily;
     daily.emplace_back(Util2::getStringFromDate());
@@ -107,10 +127,8 @@ void markClaimed(PArray& list, size_t record) {
 }
 
 PArray todaysDailyList() {
-    PArray daily = LoadPList(kDaily);
-    if (dailyFileUsable(daily) && daily[0].asString() == Util2::getStringFromDate())
-        return daily;
-    return freshDaily();
+    const PArray daily = LoadPList(kDaily);
+    return isToday(daily) ? repairedDaily(daily) : freshDaily();
 }
 
 PArray onceList() {
@@ -171,12 +189,14 @@ int checkQuestFiles() {
     int claimable = 0;
 
     if (hasFile(kDaily)) {
-        const PArray daily = LoadPList(kDaily);
-        const bool sameDay = !daily.empty() && !daily[0].isArray() &&
-                             daily[0].asString() == Util2::getStringFromDate();
-        if (!sameDay || !dailyFileUsable(daily)) {
+        PArray daily = LoadPList(kDaily);
+        if (!isToday(daily)) {
             makeDailyQuest();
         } else {
+            if (!dailyFileUsable(daily)) {
+                daily = repairedDaily(daily);
+                SavePList(kDaily, daily);
+            }
             for (int r = 1; r <= kDailyRecords; ++r)
                 if (dailyFinished(daily, r) && unclaimed(daily, size_t(r)))
                     ++claimable;
@@ -209,9 +229,13 @@ void addBattleToDailyQuests(int kills1_4, int kills1_5, int killsAll, SaveGroup&
     // daily list may not exist yet; without this the kills would index an empty file.
     PArray daily = LoadPList(kDaily);
     if (!dailyFileUsable(daily)) {
-        if (hasFile(kDaily))
-            std::fprintf(stderr, "DAILY.plist is damaged; starting today's quests afresh\n");
-        daily = freshDaily();
+        if (isToday(daily)) {
+            daily = repairedDaily(daily);
+        } else {
+            if (hasFile(kDaily))
+                std::fprintf(stderr, "DAILY.plist is damaged; starting today's quests afresh\n");
+            daily = freshDaily();
+        }
     }
     auto raise = [&daily](size_t record, int add, int cap) {
         // Summed wide: a damaged progress near the int limit must not overflow.

@@ -42,8 +42,9 @@ int campaignStarTotal();
 // A quest row: its goal not reached (or its claim flag damaged), its reward waiting, or taken.
 enum class QuestState { Open, Claimable, Claimed };
 
-// DAILY.plist when it is today's list and whole; otherwise today's fresh list, which the next
-// main menu saves. A list of another day is never claimed from.
+// DAILY.plist when it is today's list (a record that lost fields keeps the others, missing
+// ones read "0"); otherwise today's fresh list, which the next main menu saves. A list of
+// another day is never claimed from.
 PArray todaysDailyList();
 // ONCE.plist with five whole records: a missing or damaged record reads as ["0", "0", "0"].
 PArray onceList();

@@ -1,5 +1,8 @@
 // The files a new player starts with, compared value by value.
 
+#include <filesystem>
+#include <fstream>
+
 #include "data/SaveFiles.h"
 #include "data/UserSelect.h"
 #include "fault_ops.h"
@@ -49,6 +52,47 @@ TEST_F(NewPlayerTest, KeepsTheSettingsAndOverwritesItemsAndBossRewardsOfAnEarlie
     EXPECT_EQ(read(kItemFile), (PArray{"5", "5", "5", "0", "0"}));
     EXPECT_EQ(read(kBossFile), kBoss);
     EXPECT_EQ(read(kUserFile)[0], PValue("Lee"));
+}
+
+// The name entry also opens when USER.plist could not be read (it is set aside): that player's
+// soldiers, stars, boss rewards and items used to be overwritten with a new player's.
+TEST_F(NewPlayerTest, APlayerWhoseUserFileCouldNotBeReadKeepsWhatTheOtherFilesHold) {
+    PArray soldiers = kSoldiers;
+    soldiers[1] = row({"2_2", "150", "5", "65", "50000", "9", "0", "1"});
+    const PArray complete = {PValue::array(std::vector<PValue>(10, PValue("3"))),
+                             row({"3", "1", "2"})};
+    write(kSoldierFile, soldiers);
+    write(kCompleteFile, complete);
+    write(kBossFile, {"0", "1000", "1500"});
+    write(kItemFile, {"1", "0", "9", "3", "3"});
+    {
+        std::ofstream damaged(dir_ + kUserFile, std::ios::binary);
+        damaged << "<plist><array><string>Kim</string><string>12";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(read(kUserFile).empty());  // set aside as USER.plist.corrupt
+    testing::internal::GetCapturedStderr();
+    engine::setRandomSource(engine::makeScriptedRandom({1, 2, 3, 4}));
+    ASSERT_TRUE(UserSelect::makeNewPlayer("Lee"));
+
+    // A new name and identity, the next level of the last map opened as the furthest stage.
+    EXPECT_EQ(read(kUserFile), (PArray{"Lee", "0", "2_4", "1_2_3_4", "0", "0"}));
+    EXPECT_EQ(read(kSoldierFile), soldiers);
+    EXPECT_EQ(read(kCompleteFile), complete);
+    EXPECT_EQ(read(kBossFile), (PArray{"0", "1000", "1500"}));
+    EXPECT_EQ(read(kItemFile), (PArray{"1", "0", "9", "3", "3"}));
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "USER.plist.corrupt"));
+
+    // Of such a player's files, one that cannot be read either is made new.
+    {
+        std::ofstream damaged(dir_ + kBossFile, std::ios::binary);
+        damaged << "<plist><arr";
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(UserSelect::makeNewPlayer("Lee"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read(kBossFile), kBoss);
+    EXPECT_EQ(read(kSoldierFile), soldiers);
 }
 
 TEST_F(NewPlayerTest, UserIdIsFourNumbersBelowTenThousandWithoutLeadingZeros) {

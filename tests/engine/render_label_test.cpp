@@ -71,6 +71,25 @@ TEST(BMFontParser, RejectsTextWithoutCommonLineOrPage) {
     EXPECT_EQ(minimal->pages[0], "a b.png");
 }
 
+// A label adds advances and kerning up across its text in an int: a font line of two billion
+// pixels overflowed it after two characters.
+TEST(BMFontParser, SkipsGlyphsAndKerningsOfImpossibleSize) {
+    const std::string head = "common lineHeight=10\npage id=0 file=\"a.png\"\n";
+    const auto font = engine::parseBMFont(
+        head +
+        "char id=65 x=0 y=0 width=8 height=10 xadvance=2147483647 page=0\n"
+        "char id=66 x=0 y=0 width=8 height=10 xoffset=-40000 xadvance=9 page=0\n"
+        "char id=67 x=0 y=0 width=32767 height=10 xoffset=-32767 xadvance=32767 page=0\n"
+        "kerning first=67 second=67 amount=-2147483648\n"
+        "kerning first=67 second=68 amount=-32767\n");
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->chars.count('A'), 0u);
+    EXPECT_EQ(font->chars.count('B'), 0u);
+    EXPECT_EQ(font->chars.count('C'), 1u);
+    EXPECT_EQ(font->kernings.count({67u, 67u}), 0u);
+    EXPECT_EQ(font->kernings.at({67u, 68u}), -32767);
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(engine::decodeUtf8("A\xea\xb0\x80"), (std::vector<uint32_t>{'A', 44032}));
     EXPECT_EQ(engine::decodeUtf8("\xea\xb0"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));

@@ -90,6 +90,13 @@ TEST_F(ParticleRender, BadDescriptionsGiveNoSystem) {
     EXPECT_TRUE(engine::parseParticleConfig(
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>", c));
     EXPECT_EQ(c.maxParticles, 0);
+    // A NUL byte inside a string used to stop the game in the plist library.
+    const std::string withNul(
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        "<key>textureFileName</key><string>dot.p\0g</string></dict></plist>",
+        113);
+    ASSERT_EQ(withNul.size(), 113u);
+    EXPECT_FALSE(engine::parseParticleConfig(withNul, c));
 }
 
 // Positions after `frames` steps of a fresh system, with the random source seeded.

@@ -182,6 +182,34 @@ TEST_F(TransformRender, DegenerateTransformsDrawNothing) {
     }
 }
 
+// The software renderer turns a copy in a picture of the copy's size: a huge turned quad
+// (a particle of a damaged description) used to ask it for petabytes.
+TEST_F(TransformRender, HugeTurnedQuadsAreClippedTrianglesOrNothing) {
+    const struct {
+        float scale;
+        float rotation;
+        bool drawn;
+    } cases[] = {
+        {300.f, 30.f, true},  // 6,000 units a side: triangles, clipped to the output
+        {300.f, 0.f, true},   // unturned: an ordinary (clipped) copy
+        {-300.f, 0.f, true},  // mirrored: triangles
+        {1e6f, 30.f, false},  // twenty million units: nothing
+        {1e30f, 45.f, false},
+    };
+    for (const auto& c : cases) {
+        root_->removeAllChildren();
+        Sprite* s = Sprite::create("red.png");
+        s->setPosition(480, 320);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        root_->addChild(s);
+        render(root_);
+        const engine::QuadStats stats = view_->renderer().stats();
+        EXPECT_EQ(stats.rotatedCopies, 0u) << c.scale;
+        EXPECT_EQ(shows(480, 320, kRed), c.drawn) << c.scale << " " << c.rotation;
+    }
+}
+
 TEST_F(TransformRender, SkewFromARotatedParentUsesGeometry) {
     engine::Node* parent = engine::Node::create();
     parent->setPosition(480, 320);

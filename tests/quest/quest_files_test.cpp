@@ -96,6 +96,36 @@ TEST_F(QuestFiles, NewDayEmptiesTheDailyListAndTheSameDayKeepsIt) {
     EXPECT_EQ(progress("DAILY.plist", 2), "0");
 }
 
+// Today's list with one record damaged used to be made afresh whole: the other quests lost
+// their progress, and the rewards already taken could be claimed a second time.
+TEST_F(QuestFiles, ADamagedRecordOfTodaysListLeavesTheOthersAsTheyWere) {
+    quest::checkQuestFiles();
+    setDaily(1, "1", "1");    // claimed
+    setDaily(2, "100", "0");  // claimable
+    setDaily(5, "1200", "0");
+    PArray daily = LoadPList("DAILY.plist");
+    daily[3] = PValue("x");                   // no record at all
+    daily[4] = PValue::array({PValue("1")});  // lost its last two fields
+    ASSERT_TRUE(SavePList("DAILY.plist", daily));
+
+    EXPECT_EQ(quest::checkQuestFiles(), 2);  // record 2, and record 4 (finished, flag "0")
+    const PArray repaired = LoadPList("DAILY.plist");
+    EXPECT_EQ(repaired[1], PValue::array({"1", "0", "1"}));
+    EXPECT_EQ(repaired[2], PValue::array({"100", "0", "0"}));
+    EXPECT_EQ(repaired[3], PValue::array({"0", "0", "0"}));
+    EXPECT_EQ(repaired[4], PValue::array({"1", "0", "0"}));
+    EXPECT_EQ(repaired[5], PValue::array({"1200", "0", "0"}));
+    EXPECT_EQ(quest::dailyState(quest::todaysDailyList(), 1), quest::QuestState::Claimed);
+
+    // A battle's kills land on the repaired list too.
+    daily[3] = PValue::array({PValue("7")});
+    ASSERT_TRUE(SavePList("DAILY.plist", daily));
+    quest::addBattleToDailyQuests(2, 3, 10);
+    EXPECT_EQ(progress("DAILY.plist", 1), "1");
+    EXPECT_EQ(progress("DAILY.plist", 3), "10");
+    EXPECT_EQ(progress("DAILY.plist", 5), "1210");
+}
+
 TEST_F(QuestFiles, BattleKillsAreCappedPerRecord) {
     quest::checkQuestFiles();
     struct Case {
