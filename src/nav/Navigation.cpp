@@ -2,6 +2,9 @@
 
 #include "app/Navigation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/PlaceholderScreen.h"
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
@@ -12,6 +15,7 @@
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "menu/GuideLayer.h"
 #include "menu/InfoLayer.h"
@@ -114,6 +118,47 @@ engine::Scene* tutorial() {
 
 engine::Scene* resultPanel() {
     return GameEnd::scene();
+}
+
+namespace {
+
+// The splash and the title pushed over it at launch stay at the bottom for the whole run.
+bool isLaunchScene(const engine::Scene* scene) {
+    const auto& children = scene->getChildren();
+    if (children.empty())
+        return false;
+    const engine::Node* layer = children.front();
+    return dynamic_cast<const TitleLayer*>(layer) || dynamic_cast<const Title_Image*>(layer);
+}
+
+size_t launchScenesAtBottom(const std::vector<engine::Scene*>& stack) {
+    size_t kept = 0;
+    while (kept < 2 && kept < stack.size() && isLaunchScene(stack[kept]))
+        ++kept;
+    return kept;
+}
+
+}  // namespace
+
+void openMainMenu(int leaving) {
+    auto* director = engine::Director::getInstance();
+    int popped = 0;
+    while (popped < leaving && director->getSceneCount() > 1) {
+        director->popScene();
+        ++popped;
+    }
+    if (popped < leaving) {
+        director->replaceScene(mainMenu());
+        return;
+    }
+    const size_t kept = launchScenesAtBottom(director->getSceneStack());
+    while (director->getSceneCount() > std::max<size_t>(kept, 1))
+        director->popScene();
+    // Nothing of the launch below (a test's own first scene): the menu takes the last place.
+    if (kept == 0)
+        director->replaceScene(mainMenu());
+    else
+        director->pushScene(mainMenu());
 }
 
 }  // namespace nav
