@@ -131,7 +131,8 @@ void Arena::backToBase() {
     driver_->frames(1);
 }
 
-BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind, int frameLimit) {
+BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind, int frameLimit,
+                          const std::function<void(GameLayer&)>& everyFrame) {
     BattleOutcome out;
     out.played = true;
     engine::PlatformLog::clear();
@@ -186,6 +187,8 @@ BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind,
     Bot bot(*driver_, g, kind, seed * 2654435761u + 17);
     while (P::battleState(g) == GameLayer::kPlaying && P::waveClock(g) < frameLimit &&
            P::started(g)) {
+        if (everyFrame)
+            everyFrame(g);
         bot.step();
         driver_->frames(1);
         for (const auto& e : P::enemies(g))
