@@ -151,14 +151,12 @@ void openMainMenu(int leaving) {
         director->replaceScene(mainMenu());
         return;
     }
-    const size_t kept = launchScenesAtBottom(director->getSceneStack());
-    while (director->getSceneCount() > std::max<size_t>(kept, 1))
+    // The bottom scene is never popped: it is the splash in the game, a harness's own scene in
+    // a tool.
+    const size_t kept = std::max<size_t>(launchScenesAtBottom(director->getSceneStack()), 1);
+    while (director->getSceneCount() > kept)
         director->popScene();
-    // Nothing of the launch below (a test's own first scene): the menu takes the last place.
-    if (kept == 0)
-        director->replaceScene(mainMenu());
-    else
-        director->pushScene(mainMenu());
+    director->pushScene(mainMenu());
 }
 
 }  // namespace nav

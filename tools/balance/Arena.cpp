@@ -185,8 +185,10 @@ BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind,
         driver_->frames(1);
 
     Bot bot(*driver_, g, kind, seed * 2654435761u + 17);
-    while (P::battleState(g) == GameLayer::kPlaying && P::waveClock(g) < frameLimit &&
-           P::started(g)) {
+    // The frames stepped bound the fight too: a battle left paused would never reach the limit.
+    for (int stepped = 0; P::battleState(g) == GameLayer::kPlaying &&
+                          P::waveClock(g) < frameLimit && P::started(g) && stepped < 2 * frameLimit;
+         ++stepped) {
         if (everyFrame)
             everyFrame(g);
         bot.step();

@@ -114,6 +114,36 @@ SaveState richPlayer() {
 
 }  // namespace
 
+std::vector<long> runRoundTrips(const SoakOptions& options, int trips, int every) {
+    std::vector<long> rss;
+    Arena arena(options.stageDir);
+    if (!arena.ready())
+        return rss;
+    engine::Driver& driver = arena.driver();
+    arena.load(richPlayer());
+    auto* director = engine::Director::getInstance();
+    director->pushScene(nav::mainMenu());
+    driver.frames(2);
+    for (int i = 1; i <= trips; ++i) {
+        if (tapNamed(driver, i % 2 ? "options" : "shop")) {
+            driver.back();
+            driver.frames(2);
+        }
+        if (i % every == 0) {
+            rss.push_back(residentKiB());
+            const engine::LiveCounts live = engine::liveCounts();
+            if (options.verbose)
+                std::printf(
+                    "%6d round trips  stack %zu  rss %7ld KiB  nodes %ld actions %ld "
+                    "textures %ld\n",
+                    i, director->getSceneCount(), rss.back(), live.nodes, live.actions,
+                    live.textures);
+        }
+    }
+    toBase(driver);
+    return rss;
+}
+
 SoakReport runSoak(const SoakOptions& options) {
     SoakReport report;
     Arena arena(options.stageDir);
@@ -138,9 +168,19 @@ SoakReport runSoak(const SoakOptions& options) {
         driver.background();
         driver.frames(int(random() % 30));
         driver.foreground();
-        driver.seconds(0.3);
-        driver.back();  // the pause panel's back key resumes the battle
-        driver.frames(2);
+        // The pause panel opens on the battle's first tick after the engine resumed; its back
+        // key resumes the battle.
+        auto* director = engine::Director::getInstance();
+        auto panelOnTop = [&] {
+            const auto& stack = director->getSceneStack();
+            return stack.size() > 1 && stack.back()->getChildByName("GameEnd");
+        };
+        for (int i = 0; i < 120 && !panelOnTop(); ++i)
+            driver.frames(1);
+        for (int i = 0; i < 5 && panelOnTop(); ++i) {
+            driver.back();
+            driver.frames(2);
+        }
         ++totals.pauses;
     };
 

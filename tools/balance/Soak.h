@@ -39,6 +39,10 @@ struct SoakOptions {
     std::string stageDir;  // the stage files (empty: the game's assets)
 };
 
+// `trips` menu-options-menu and menu-hub-menu round trips from a menu over the first scene;
+// prints the stack depth and the resident memory every `every` trips and answers the resident
+// memory (KiB) at each of those moments.
+std::vector<long> runRoundTrips(const SoakOptions& options, int trips, int every);
 // Runs the session; answers its checkpoints (an empty report when the game did not launch).
 SoakReport runSoak(const SoakOptions& options);
 // The process's resident memory in KiB (0 when /proc cannot be read).

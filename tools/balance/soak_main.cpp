@@ -24,13 +24,17 @@ int main(int argc, char** argv) {
         } else if (a == "--seed" && v) {
             options.seed = std::strtoull(v, nullptr, 10);
             ++i;
+        } else if (a == "--round-trips" && v) {
+            const auto rss = balance::runRoundTrips(options, std::atoi(v), 100);
+            return rss.empty() ? 1 : 0;
         } else if (a == "--allow-growth" && v) {
             allowed = std::atol(v);
             ++i;
         } else {
             std::fprintf(
                 stderr,
-                "usage: soak [--minutes M | --seconds S] [--seed N] [--allow-growth KIB]\n");
+                "usage: soak [--minutes M | --seconds S] [--seed N] [--allow-growth KIB] | "
+                "--round-trips N\n");
             return 2;
         }
     }
