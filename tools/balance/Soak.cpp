@@ -106,8 +106,8 @@ SaveState richPlayer() {
     SaveState state = SaveState::newPlayer();
     PArray& user = state.files[kUserFile];
     if (user.size() > 2) {
-        user[1] = PValue("500000");
-        user[2] = PValue("4");  // maps 1 to 4 open
+        user[1] = PValue("90000");  // five digits: a sixth runs off the menu's coin counter
+        user[2] = PValue("4");      // maps 1 to 4 open
     }
     return state;
 }
@@ -231,8 +231,13 @@ SoakReport runSoak(const SoakOptions& options) {
     };
     const size_t n = cps.size();
     if (n > warm) {
-        report.residentGrowthKiB = highest(warm, n, &SoakCheckpoint::residentKiB) -
-                                   highest(0, warm, &SoakCheckpoint::residentKiB);
+        // The memory swings with the pictures of the last battle, so windows are compared:
+        // the highest of the last quarter against the highest of the quarter after warm-up.
+        const size_t last = std::max(warm + 1, n - n / 4);
+        const size_t second = std::min(last, 2 * warm);
+        report.residentGrowthKiB =
+            highest(last, n, &SoakCheckpoint::residentKiB) -
+            highest(warm, std::max(second, warm + 1), &SoakCheckpoint::residentKiB);
         report.nodesLeaked = cps.back().nodes - highest(0, warm, &SoakCheckpoint::nodes);
         report.actionsLeaked = cps.back().actions - highest(0, warm, &SoakCheckpoint::actions);
         report.texturesLeaked = cps.back().textures - highest(0, warm, &SoakCheckpoint::textures);

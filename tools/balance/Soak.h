@@ -23,7 +23,7 @@ struct SoakCheckpoint {
 struct SoakReport {
     std::vector<SoakCheckpoint> checkpoints;
     // After the warm-up (the first quarter of the checkpoints, at least one): growth of the
-    // resident memory from its highest warm-up value to its highest later one, and of each
+    // highest resident memory of the last quarter over that of the second quarter, and of each
     // live count from its highest warm-up value to the last checkpoint's.
     long residentGrowthKiB = 0;
     long nodesLeaked = 0, actionsLeaked = 0, texturesLeaked = 0;

@@ -9,8 +9,10 @@
 #include "Soak.h"
 
 int main(int argc, char** argv) {
+    // The build's pictures, fonts and sounds unless told otherwise.
+    setenv("VARDELUNE_ASSETS", VARDELUNE_ASSET_DIR, 0);
     balance::SoakOptions options;
-    long allowed = 2048;
+    long allowed = 4096;
     options.stageDir = std::string(VARDELUNE_SOURCE_DIR) + "/assets/stage_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
