@@ -1,4 +1,4 @@
-// The soak cut short: a few seconds of bot battles, background pauses and menu round trips,
+// The soak cut short: four battles with bot battles, background pauses and menu round trips,
 // after which the engine's live nodes, actions and textures are no higher than after the
 // warm-up. (Memory is left to the long run in the release build: a sanitizer build's heap
 // does not stay flat over seconds.)
@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "Soak.h"
+#include "support/ScreenCheck.h"
 
 TEST(Soak, AFewSecondsOfPlayLeakNoNodeActionOrTexture) {
+    // A battle uncovered mid-fight (after a pause) has combo labels in flight, which the
+    // screen check of a screen coming on top is not meant for.
+    const screencheck::Pause unchecked;
     balance::SoakOptions options;
-    options.wallSeconds = 4;
+    options.wallSeconds = 0;  // the checkpoints bound it, however slow the machine
+    options.minCheckpoints = 4;
     options.battlesPerCheckpoint = 1;
     options.verbose = false;
     options.stageDir = std::string(VARDELUNE_SOURCE_DIR) + "/assets/stage_data";

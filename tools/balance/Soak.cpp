@@ -14,8 +14,11 @@
 #include "data/SaveFiles.h"
 #include "engine/core/Director.h"
 #include "engine/core/LiveCounts.h"
+#include "engine/core/NodePool.h"
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
 
 namespace balance {
 
@@ -202,6 +205,12 @@ SoakReport runSoak(const SoakOptions& options) {
             ++totals.battles;
             totals.roundTrips += roundTrips(driver, random);
         }
+        // At rest on the first scene, with the pools and the unused pictures let go, what is
+        // still alive is what the session keeps for good: it must not grow.
+        engine::ResetCache::clearAll();
+        engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        engine::TextureCache::getInstance()->removeUnusedTextures();
+        driver.frames(1);
         const engine::LiveCounts live = engine::liveCounts();
         SoakCheckpoint c = totals;
         c.wallSeconds = wall();
@@ -219,7 +228,8 @@ SoakReport runSoak(const SoakOptions& options) {
                 c.wallSeconds, c.gameSeconds, c.residentKiB, c.nodes, c.actions, c.textures,
                 c.battles, c.pauses, c.roundTrips);
         std::fflush(stdout);
-    } while (wall() < options.wallSeconds);
+    } while (wall() < options.wallSeconds ||
+             report.checkpoints.size() < size_t(options.minCheckpoints));
 
     const auto& cps = report.checkpoints;
     const size_t warm = std::max<size_t>(1, cps.size() / 4);

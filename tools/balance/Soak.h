@@ -4,7 +4,7 @@
 // random moments of a fight (the battle comes back behind its pause panel, which the back key
 // closes), and menu-shop-map round trips between battles. Every checkpoint records the
 // resident memory and the engine's live nodes, actions and textures with the game at rest on
-// its first scene; the run is sound when, after the warm-up, none of them grows.
+// its first scene, the node pools emptied and unused pictures dropped; the run is sound when, after the warm-up, none of them grows.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +34,8 @@ struct SoakOptions {
     double wallSeconds = 60;
     uint64_t seed = 1;
     int battlesPerCheckpoint = 4;
+    // Goes on past the wall time until this many checkpoints were taken.
+    int minCheckpoints = 1;
     // Prints each checkpoint as it is taken.
     bool verbose = true;
     std::string stageDir;  // the stage files (empty: the game's assets)
