@@ -4,7 +4,8 @@
 // random moments of a fight (the battle comes back behind its pause panel, which the back key
 // closes), and menu-shop-map round trips between battles. Every checkpoint records the
 // resident memory and the engine's live nodes, actions and textures with the game at rest on
-// its first scene, the node pools emptied and unused pictures dropped; the run is sound when, after the warm-up, none of them grows.
+// its first scene, the node pools emptied and unused pictures dropped; the run is sound when,
+// after the warm-up, none of them grows.
 
 #include <cstdint>
 #include <string>
