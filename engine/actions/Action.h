@@ -5,6 +5,7 @@
 // 18th step after it started (elapsed time is compared with a small tolerance so float sums
 // never add or drop a frame).
 
+#include "engine/core/LiveCounts.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ class Node;
 
 class Action : public Ref {
 public:
+    ~Action() override { detail::countDied(detail::liveActions); }
     static constexpr int INVALID_TAG = -1;
 
     virtual void startWithTarget(Node* target) { target_ = target; }
@@ -29,7 +31,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
 protected:
-    Action() = default;
+    Action() { detail::countBorn(detail::liveActions); }
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/LiveCounts.h"
 #include "engine/event/EventDispatcher.h"
 
 namespace engine {
@@ -13,9 +14,12 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }
 
-Node::Node() = default;
+Node::Node() {
+    detail::countBorn(detail::liveNodes);
+}
 
 Node::~Node() {
+    detail::countDied(detail::liveNodes);
     // A node dies only when nothing runs on it (actions and schedules retain it), so only
     // its listeners and children are left to let go of.
     if (listenerCount_ != 0)

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/LiveCounts.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -22,10 +23,12 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
 }  // namespace
 
 Texture2D::Texture2D() {
+    detail::countBorn(detail::liveTextures);
     TextureCache::getInstance()->live_.insert(this);
 }
 
 Texture2D::~Texture2D() {
+    detail::countDied(detail::liveTextures);
     TextureCache::getInstance()->live_.erase(this);
     if (texture_)
         SDL_DestroyTexture(texture_);

@@ -41,4 +41,10 @@ engine::Scene* tutorial();
 // whose layer named "GameEnd" is a ResultPanel (battle/ResultPanel.h).
 engine::Scene* resultPanel();
 
+// Leaves for a new main menu: pops the `leaving` scenes of the screen that goes (a panel and
+// its battle are two), then every scene that push-only moves left below since the splash and
+// the title of the launch (a menu under its options or shop hub, the screens under the title a
+// reset pushed): none of them is shown again, and a long session must not pile them up.
+void openMainMenu(int leaving = 1);
+
 }  // namespace nav

@@ -238,7 +238,7 @@ void GameLayer::goBackMenu() {
     stopBattleSteps();
     removeINN();
     removeAllSprite();
-    leaveTo(nav::mainMenu, 2);
+    nav::openMainMenu(2);
     engine::Director::getInstance()->resume();
 }
 

@@ -250,7 +250,8 @@ void Campaign_Map::goGame() {
 void Campaign_Map::goBack() {
     playEffect("btnClick");
     hide_banner_Campaign();
-    leaveTo(nav::mainMenu());
+    leaving_ = true;
+    nav::openMainMenu();
 }
 
 bool Campaign_Map::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -134,9 +134,7 @@ void challengeModeSelect::goBack() {
     if (soundOn)
         EffSound::sharedSoundManager()->playSystemSound("btnClick", "wav");
     hide_banner_Guide();
-    engine::Director* director = engine::Director::getInstance();
-    director->popScene();
-    director->pushScene(nav::mainMenu());
+    nav::openMainMenu();
 }
 
 void challengeModeSelect::goChallenge1() {

@@ -178,9 +178,13 @@ void GuideLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 void GuideLayer::goBack() {
     playEffect("btnClick");
     hide_banner_Guide();
+    if (!firstRun_) {
+        nav::openMainMenu();
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     director->popScene();
-    director->pushScene(firstRun_ ? nav::campaignMap() : nav::mainMenu());
+    director->pushScene(nav::campaignMap());
 }
 
 void GuideLayer::playEffect(const char* name) const {

@@ -83,7 +83,5 @@ void InfoLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 
 void InfoLayer::goback() {
     hide_banner_Campaign();
-    engine::Director* director = engine::Director::getInstance();
-    director->popScene();
-    director->pushScene(nav::mainMenu());
+    nav::openMainMenu();
 }

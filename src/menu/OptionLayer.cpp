@@ -217,9 +217,7 @@ void OptionLayer::resetOkPress() {
 void OptionLayer::goBack() {
     playEffect("btnClick");
     hide_banner_Campaign();
-    engine::Director* director = engine::Director::getInstance();
-    director->popScene();
-    director->pushScene(nav::mainMenu());
+    nav::openMainMenu();
 }
 
 void OptionLayer::playEffect(const char* name) const {

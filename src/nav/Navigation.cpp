@@ -2,6 +2,9 @@
 
 #include "app/Navigation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "battle/GameLayer.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
@@ -11,6 +14,7 @@
 #include "data/SaveFiles.h"
 #include "data/TitleLayer.h"
 #include "data/Title_Image.h"
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "menu/GuideLayer.h"
 #include "menu/InfoLayer.h"
@@ -113,6 +117,45 @@ engine::Scene* tutorial() {
 
 engine::Scene* resultPanel() {
     return GameEnd::scene();
+}
+
+namespace {
+
+// The splash and the title pushed over it at launch stay at the bottom for the whole run.
+bool isLaunchScene(const engine::Scene* scene) {
+    const auto& children = scene->getChildren();
+    if (children.empty())
+        return false;
+    const engine::Node* layer = children.front();
+    return dynamic_cast<const TitleLayer*>(layer) || dynamic_cast<const Title_Image*>(layer);
+}
+
+size_t launchScenesAtBottom(const std::vector<engine::Scene*>& stack) {
+    size_t kept = 0;
+    while (kept < 2 && kept < stack.size() && isLaunchScene(stack[kept]))
+        ++kept;
+    return kept;
+}
+
+}  // namespace
+
+void openMainMenu(int leaving) {
+    auto* director = engine::Director::getInstance();
+    int popped = 0;
+    while (popped < leaving && director->getSceneCount() > 1) {
+        director->popScene();
+        ++popped;
+    }
+    if (popped < leaving) {
+        director->replaceScene(mainMenu());
+        return;
+    }
+    // The bottom scene is never popped: it is the splash in the game, a harness's own scene in
+    // a tool.
+    const size_t kept = std::max<size_t>(launchScenesAtBottom(director->getSceneStack()), 1);
+    while (director->getSceneCount() > kept)
+        director->popScene();
+    director->pushScene(mainMenu());
 }
 
 }  // namespace nav

@@ -305,9 +305,7 @@ void QuestLayer::showBalance(int coins, int gems) {
 
 void QuestLayer::goBack() {
     playEffect("btnClick");
-    engine::Director* director = engine::Director::getInstance();
-    director->popScene();
-    director->pushScene(nav::mainMenu());
+    nav::openMainMenu();
 }
 
 void QuestLayer::playEffect(const char* name) const {

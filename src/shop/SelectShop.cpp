@@ -207,9 +207,7 @@ void SelectShop::goBack() {
     // The door animation may still be running; its end must not open a shop after this.
     for (engine::Node* node : getChildren())
         node->stopAllActions();
-    engine::Director* director = engine::Director::getInstance();
-    director->popScene();
-    director->pushScene(nav::mainMenu());
+    nav::openMainMenu();
 }
 
 bool SelectShop::isTouchInside(const engine::Node* sprite, engine::Touch* touch) const {

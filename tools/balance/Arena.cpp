@@ -131,7 +131,8 @@ void Arena::backToBase() {
     driver_->frames(1);
 }
 
-BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind, int frameLimit) {
+BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind, int frameLimit,
+                          const std::function<void(GameLayer&)>& everyFrame) {
     BattleOutcome out;
     out.played = true;
     engine::PlatformLog::clear();
@@ -184,8 +185,12 @@ BattleOutcome Arena::play(const std::string& stage, uint64_t seed, BotKind kind,
         driver_->frames(1);
 
     Bot bot(*driver_, g, kind, seed * 2654435761u + 17);
-    while (P::battleState(g) == GameLayer::kPlaying && P::waveClock(g) < frameLimit &&
-           P::started(g)) {
+    // The frames stepped bound the fight too: a battle left paused would never reach the limit.
+    for (int stepped = 0; P::battleState(g) == GameLayer::kPlaying &&
+                          P::waveClock(g) < frameLimit && P::started(g) && stepped < 2 * frameLimit;
+         ++stepped) {
+        if (everyFrame)
+            everyFrame(g);
         bot.step();
         driver_->frames(1);
         for (const auto& e : P::enemies(g))

@@ -6,6 +6,7 @@
 // presses, so the panel credits and saves the rewards as it does for a player.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "app/GameApplication.h"
 #include "app/Navigation.h"
 #include "data/PList.h"
+
+class GameLayer;
 
 namespace engine {
 class Driver;
@@ -64,8 +67,11 @@ public:
     void load(const SaveState& state);
     SaveState save() const;
     // Plays one battle of `stage` ("M_L", map 0 for a challenge) on `seed`.
+    // `everyFrame`, when given, runs before the bot's touches of each frame of the fight (the
+    // soak sends the app to the background and back from there).
     BattleOutcome play(const std::string& stage, uint64_t seed, BotKind kind,
-                       int frameLimit = 60 * 60 * 30);
+                       int frameLimit = 60 * 60 * 30,
+                       const std::function<void(GameLayer&)>& everyFrame = {});
     engine::Driver& driver() { return *driver_; }
 
 private:
