@@ -18,7 +18,6 @@ enum class KeyCode : int;
 class DemoLayer final : public engine::Layer {
 public:
     static engine::Scene* scene();
-    static DemoLayer* create();
     bool init() override;
     const char* className() const override { return "DemoLayer"; }
 

@@ -20,7 +20,6 @@ public:
     static constexpr int kModes = 4;
 
     static engine::Scene* scene();
-    static challengeModeSelect* create();
     bool init() override;
     void onExit() override;
     const char* className() const override { return "challengeModeSelect"; }

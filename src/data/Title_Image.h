@@ -21,7 +21,6 @@ public:
 
     // newPlayer: the title built after a name was accepted; its first touch opens the guide.
     static engine::Scene* scene(bool newPlayer = false);
-    static Title_Image* create();
     bool init() override;
     void onEnter() override;
     void onExit() override;

@@ -22,7 +22,6 @@ public:
     static constexpr int kMaxNameLength = 18;
 
     static engine::Scene* scene();
-    static UserSelect* create();
     bool init() override;
     const char* className() const override { return "UserSelect"; }
 

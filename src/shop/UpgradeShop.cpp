@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -34,11 +33,6 @@ namespace {
 using engine::Vec2;
 
 constexpr char kBarStepKey[] = "upgradeTimer";
-
-// Design positions plus the screen margins.
-Vec2 placed(Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
 
 struct Picture {
     const char* name;
@@ -94,11 +88,11 @@ constexpr unsigned kCheers = 2;
 // Inn slot 1..9 in the three-by-three grid.
 Vec2 facePosition(int slot) {
     const int i = slot - 1;
-    return placed({54.f + float(i % 3) * 156.f, 360.f - float(i / 3) * 158.f});
+    return at({54.f + float(i % 3) * 156.f, 360.f - float(i / 3) * 158.f});
 }
 
 engine::Sprite* picture(const Picture& p, engine::Node* parent) {
-    engine::Sprite* s = UiSprite(p.file, p.anchor, placed(p.position), 0, parent, p.z, p.shown);
+    engine::Sprite* s = UiSprite(p.file, p.anchor, at(p.position), 0, parent, p.z, p.shown);
     if (s)
         s->setName(p.name);
     return s;
@@ -106,7 +100,7 @@ engine::Sprite* picture(const Picture& p, engine::Node* parent) {
 
 engine::Label* label(const Text& t, engine::Node* parent) {
     engine::Label* l =
-        UiLabel("", t.font, 0.f, t.anchor, placed(t.position), 0, parent, kZLabel, false);
+        UiLabel("", t.font, 0.f, t.anchor, at(t.position), 0, parent, kZLabel, false);
     if (l) {
         l->setName(t.name);
         l->setScale(t.scale);
@@ -154,19 +148,12 @@ const std::string& fieldOf(const std::vector<std::string>& fields, size_t i) {
 }  // namespace
 
 engine::Scene* UpgradeShop::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (UpgradeShop* layer = engine::makeAutoreleased<UpgradeShop>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<UpgradeShop>();
 }
 
 bool UpgradeShop::init() {
-    if (!engine::Layer::init())
+    if (!initTapScreen(this, &UpgradeShop::onTouchBegan, &UpgradeShop::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); }, {}, {},
-        [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
-    Util2::setScaleNode(this);
     upgrading = false;
 
     picture(kBackground, this);
@@ -180,7 +167,7 @@ bool UpgradeShop::init() {
     if (gemCounter) {
         gemCounter->setName("gemCounter");
         gemCounter->setAnchorPoint(kCorner);
-        gemCounter->setPosition(placed(kGemCounter));
+        gemCounter->setPosition(at(kGemCounter));
         addChild(gemCounter, 1);
         gemCounter->coinCount(false);
     }
@@ -381,7 +368,7 @@ void UpgradeShop::createAni(const std::string& heroId) {
         figure->stopAllActions();
         figure->removeFromParent();
     }
-    figure = UiSprite("", kMid, placed(kFigure), 0, this, kZFigure, true);
+    figure = UiSprite("", kMid, at(kFigure), 0, this, kZFigure, true);
     if (!figure)
         return;
     figure->setName("figure");
@@ -475,7 +462,7 @@ void UpgradeShop::statUP() {
 void UpgradeShop::showResult(const char* file) {
     if (resultSprite)
         resultSprite->removeFromParent();
-    resultSprite = UiSprite(file, kMid, placed(kResult), 0, this, kZResult, true);
+    resultSprite = UiSprite(file, kMid, at(kResult), 0, this, kZResult, true);
     if (!resultSprite)
         return;
     resultSprite->setName("resultSprite");
