@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/AppGlobals.h"
-#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -15,14 +14,15 @@
 #include "data/PList.h"
 #include "data/SaveGroup.h"
 #include "data/UserFile.h"
-#include "engine/core/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "menu/EffSound.h"
 #include "menu/SoundManager.h"
 #include "shop/ShopRules.h"
+#include "shop/ShopScreen.h"
+
+using shop::show;
 
 namespace {
 
@@ -89,11 +89,6 @@ engine::Label* named(engine::Label* l, const std::string& name) {
     return l;
 }
 
-void show(engine::Node* node, bool shown) {
-    if (node)
-        node->setVisible(shown);
-}
-
 bool shownAndHit(const engine::Node* node, engine::Touch* touch) {
     return node && node->isVisible() && isTouchInsideCorner(node, touch);
 }
@@ -115,8 +110,8 @@ bool ItemShopLayer::isTouchCannon(const engine::Node* sprite, engine::Touch* tou
 
 std::vector<TouchTarget> ItemShopLayer::touchTargets() const {
     std::vector<TouchTarget> out;
-    if (noMoneyBox && noMoneyBox->isVisible()) {
-        out.push_back(cornerRuleTarget(noMoneyOk));
+    if (noMoneyBox.shown()) {
+        out.push_back(noMoneyBox.okTarget());
         return out;
     }
     auto shownTarget = [&out](const engine::Node* n) {
@@ -227,10 +222,10 @@ bool ItemShopLayer::init() {
                                  "cannonPriceLabel");
     }
 
-    noMoneyBox = named(
+    noMoneyBox.box = named(
         UiSprite("itemShop_noMoney_bg-hd.png", kCorner, at({0, 0}), 0, this, kZNoMoney, false),
         "noMoneyBox");
-    noMoneyOk =
+    noMoneyBox.ok =
         named(UiSprite("shop_okBtn-hd.png", kCorner, at(kOkButton), 0, this, kZNoMoneyOk, false),
               "noMoneyOk");
     for (Item& item : items)
@@ -249,12 +244,11 @@ void ItemShopLayer::onExit() {
 }
 
 void ItemShopLayer::playEffect(const char* name) const {
-    if (soundOn)
-        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
+    shop::playEffect(soundOn, name);
 }
 
 bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    const bool noMoney = noMoneyBox && noMoneyBox->isVisible();
+    const bool noMoney = noMoneyBox.shown();
     if (!noMoney && shownAndHit(items[kShoe].buyButton, touch)) {
         buyShoe();
         closeCannonBox();
@@ -270,9 +264,8 @@ bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         closeCannonBox();
     } else if (!noMoney && isTouchInsideCorner(backButton, touch)) {
         goBack();
-    } else if (noMoney && isTouchInsideCorner(noMoneyOk, touch)) {
-        playEffect("btnClick");
-        showNoMoneyBox(false);
+    } else if (noMoney && isTouchInsideCorner(noMoneyBox.ok, touch)) {
+        noMoneyBox.pressOk(soundOn);
     } else if (!noMoney && isTouchInsideCorner(changeCannonButton, touch)) {
         playEffect("btnClick");
         if (cannonBoxShown())
@@ -296,8 +289,8 @@ bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void ItemShopLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::BACK)
         return;
-    if (noMoneyBox && noMoneyBox->isVisible())
-        showNoMoneyBox(false);
+    if (noMoneyBox.shown())
+        noMoneyBox.show(false);
     else if (cannonBoxShown())
         closeCannonBox();
     else
@@ -306,27 +299,13 @@ void ItemShopLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 
 void ItemShopLayer::goBack() {
     hide_banner_Campaign();
-    playEffect("btnClick");
-    auto* director = engine::Director::getInstance();
-    engine::Scene* hub = nav::shopHub();
-    // The splash stays at the bottom of the stack: never pop the last scene.
-    if (director->getSceneCount() > 1) {
-        director->popScene();
-        director->pushScene(hub);
-    } else {
-        director->replaceScene(hub);
-    }
-}
-
-void ItemShopLayer::showNoMoneyBox(bool shown) {
-    show(noMoneyBox, shown);
-    show(noMoneyOk, shown);
+    shop::goBackToShopHub(soundOn);
 }
 
 bool ItemShopLayer::coinsCover(int coins, int price) {
     if (shop::canPay(coins, price))
         return true;
-    showNoMoneyBox(true);
+    noMoneyBox.show(true);
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -17,16 +16,17 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/core/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "menu/EffSound.h"
 #include "menu/SoundManager.h"
 #include "shop/ShopRules.h"
+#include "shop/ShopScreen.h"
+
+using shop::show;
 
 namespace {
 
@@ -118,11 +118,6 @@ void setStat(engine::Label* label, const std::string& value) {
         label->setScale(kStatRoom / width);
 }
 
-void show(engine::Node* node, bool shown) {
-    if (node)
-        node->setVisible(shown);
-}
-
 engine::Animation* cutAnimation(const std::string& sheet, const Vec2* cells, size_t n,
                                 float delay) {
     std::vector<engine::SpriteFrame*> frames;
@@ -176,8 +171,8 @@ bool UpgradeShop::init() {
     musicOn = options.music();
     soundOn = options.sound();
 
-    noGemBox = picture(kNoGemBox, this);
-    noGemOk = picture(kNoGemOk, this);
+    noGemBox.box = picture(kNoGemBox, this);
+    noGemBox.ok = picture(kNoGemOk, this);
 
     levelLabel = label(kLevelLabel, this);
     statALabel = label(kStatALabel, this);
@@ -199,8 +194,7 @@ void UpgradeShop::onExit() {
 }
 
 void UpgradeShop::playEffect(const std::string& name) const {
-    if (soundOn)
-        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
+    shop::playEffect(soundOn, name);
 }
 
 FaceSprite* UpgradeShop::makeFace(int slot, const std::string& record) {
@@ -227,14 +221,13 @@ void UpgradeShop::innView() {
 }
 
 bool UpgradeShop::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    const bool boxShown = noGemBox && noGemBox->isVisible();
+    const bool boxShown = noGemBox.shown();
     if (upgrading)
         return true;
     if (!boxShown && isTouchInsideCorner(backButton, touch)) {
         goBack();
-    } else if (boxShown && isTouchInsideCorner(noGemOk, touch)) {
-        playEffect("btnClick");
-        showNoGemBox(false);
+    } else if (boxShown && isTouchInsideCorner(noGemBox.ok, touch)) {
+        noGemBox.pressOk(soundOn);
     } else if (!boxShown && upgradeButton && upgradeButton->isVisible() &&
                isTouchInsideCorner(upgradeButton, touch)) {
         startUpgrade();
@@ -258,8 +251,8 @@ std::vector<TouchTarget> UpgradeShop::touchTargets() const {
     std::vector<TouchTarget> out;
     if (upgrading)
         return out;
-    if (noGemBox && noGemBox->isVisible()) {
-        out.push_back(cornerRuleTarget(noGemOk));
+    if (noGemBox.shown()) {
+        out.push_back(noGemBox.okTarget());
         return out;
     }
     out.push_back(cornerRuleTarget(backButton));
@@ -274,28 +267,14 @@ std::vector<TouchTarget> UpgradeShop::touchTargets() const {
 void UpgradeShop::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::BACK)
         return;
-    if (noGemBox && noGemBox->isVisible())
-        showNoGemBox(false);
+    if (noGemBox.shown())
+        noGemBox.show(false);
     else if (!upgrading)
         goBack();
 }
 
 void UpgradeShop::goBack() {
-    playEffect("btnClick");
-    auto* director = engine::Director::getInstance();
-    engine::Scene* hub = nav::shopHub();
-    // The splash stays at the bottom of the stack: never pop the last scene.
-    if (director->getSceneCount() > 1) {
-        director->popScene();
-        director->pushScene(hub);
-    } else {
-        director->replaceScene(hub);
-    }
-}
-
-void UpgradeShop::showNoGemBox(bool shown) {
-    show(noGemBox, shown);
-    show(noGemOk, shown);
+    shop::goBackToShopHub(soundOn);
 }
 
 int UpgradeShop::getGemCount() {
@@ -383,7 +362,7 @@ void UpgradeShop::startUpgrade() {
     UserFile user = UserFile::load();
     const int gems = user.gems();
     if (gems < gemCost || !selectedFace) {
-        showNoGemBox(true);
+        noGemBox.show(true);
         return;
     }
     // The attempt is decided as it is paid for, and both are saved in one group.

@@ -14,6 +14,7 @@
 #include "data/SaveNotice.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "shop/ShopScreen.h"
 
 namespace engine {
 class Animation;
@@ -68,7 +69,6 @@ private:
     void hideForMax();
     void showResult(const char* picture);
     FaceSprite* makeFace(int slot, const std::string& record);
-    void showNoGemBox(bool shown);
     void playEffect(const std::string& name) const;
 
     FaceSprite* selectedFace = nullptr;
@@ -102,8 +102,7 @@ private:
     engine::Label* gainBLabel = nullptr;
     engine::Label* gemCostLabel = nullptr;
     engine::Label* chanceLabel = nullptr;
-    engine::Sprite* noGemBox = nullptr;
-    engine::Sprite* noGemOk = nullptr;
+    shop::NoMoneyBox noGemBox;
 
     SaveFailureNotice saveNotice;
 };
