@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/backend/SdlInput.h"
 #include "engine/core/Types.h"
 
 union SDL_Event;
@@ -78,7 +79,6 @@ private:
     Vec2 heldToView(int x, int y) const;
     void enterBackground();
     void enterForeground();
-    void syncTextInput();
     // The desktop's own keys (fullscreen, volume), handled before the game sees any key;
     // true when the key was one of them.
     bool handleDesktopKey(int key, bool repeat);
@@ -89,7 +89,7 @@ private:
     Application& app_;
     bool quit_ = false;
     bool background_ = false;
-    bool mouseDown_ = false;
+    SingleTouch touch_;     // the left mouse button
     bool exposed_ = false;  // the window needs its last frame drawn again
     double pending_ = 0;    // logic time not yet stepped, in seconds
     unsigned long framesDrawn_ = 0;

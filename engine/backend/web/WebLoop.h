@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/backend/SdlInput.h"
+
 union SDL_Event;
 
 namespace engine {
@@ -63,7 +65,7 @@ private:
     Window& window_;
     Application& app_;
     bool background_ = false;
-    bool touching_ = false;
+    SingleTouch touch_;      // touch 0: the mouse or finger_
     long long finger_ = -1;  // the finger that is touch 0, or -1 for the mouse
     double last_ = 0;        // ms
     double pending_ = 0;     // logic time not yet stepped, in seconds
