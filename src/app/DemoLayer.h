@@ -5,14 +5,11 @@
 
 #include <string>
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 
 namespace engine {
-class Event;
 class Label;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class DemoLayer final : public engine::Layer {

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 
+// The types of a screen's listeners and handlers: a screen's header takes them from here.
 namespace engine {
 class Event;
 class EventListenerKeyboard;

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "app/Screen.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
 class Sprite;
-class Touch;
-class Event;
-enum class KeyCode : int;
 }  // namespace engine
 
 class challengeModeSelect final : public engine::Layer, public TouchTargets {

@@ -4,7 +4,7 @@
 // waits for a touch that opens the main menu, or the guide right after a new player was made;
 // without one it opens the name entry.
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 #include "engine/event/Touch.h"
 
 namespace engine {

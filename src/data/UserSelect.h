@@ -5,14 +5,11 @@
 #include <string>
 
 #include "app/Screen.h"
-#include "engine/core/Scene.h"
 #include "engine/event/Touch.h"
 
 namespace engine {
 class Sprite;
 class TextField;
-class EventListenerTouchOneByOne;
-class EventListenerKeyboard;
 }  // namespace engine
 
 class Title_Image;

@@ -8,16 +8,11 @@
 
 #include "app/Screen.h"
 #include "data/SaveNotice.h"
-#include "engine/core/Scene.h"
 #include "shop/ShopScreen.h"
 
 namespace engine {
-class Event;
 class Label;
-class Node;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;
