@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/backend/FixedSteps.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/core/Director.h"
@@ -191,10 +192,8 @@ void WindowLoop::drawAndPresent() {
 void WindowLoop::drawFirstFrame() {
     // The first scene enters on a step, then it is shown before any event can send the game to
     // the background.
-    Director* director = Director::getInstance();
-    if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
-        director->stepFrame();
-    if (!director->hasEnded())
+    stepFirstSceneIn();
+    if (!Director::getInstance()->hasEnded())
         drawAndPresent();
 }
 
@@ -208,28 +207,19 @@ double WindowLoop::advance(double elapsed) {
     Director* director = Director::getInstance();
     if (!director->isAnimating()) {
         // In the background nothing steps; an uncovered window gets its last frame again.
-        pending_ = 0;
+        steps_.drop();
         if (exposed_)
             drawAndPresent();
         return kBackgroundWait;
     }
-    const double step = director->getAnimationInterval();
-    pending_ += elapsed;
-    int steps = 0;
-    while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-        director->stepFrame();
-        pending_ -= step;
-        ++steps;
-    }
-    if (steps == kMaxCatchUpSteps && pending_ >= step)
-        pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
+    const int steps = steps_.advance(elapsed);
     if (director->hasEnded())
         return 0;
     // Only a frame that moved on is drawn again (a display faster than the logic would
     // otherwise be shown the same frame several times over).
     if (steps > 0 || exposed_)
         drawAndPresent();
-    return step - pending_;
+    return steps_.untilNextStep();
 }
 
 int WindowLoop::run() {

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/backend/FixedSteps.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/core/Types.h"
 
@@ -39,7 +40,7 @@ class Window;
 
 class WindowLoop {
 public:
-    static constexpr int kMaxCatchUpSteps = 5;
+    static constexpr int kMaxCatchUpSteps = FixedSteps::kMaxCatchUpSteps;
 
     WindowLoop(Window& window, Application& app);
     // Attaches the window as the drawing view and calls the launch hook.
@@ -91,7 +92,7 @@ private:
     bool background_ = false;
     SingleTouch touch_;     // the left mouse button
     bool exposed_ = false;  // the window needs its last frame drawn again
-    double pending_ = 0;    // logic time not yet stepped, in seconds
+    FixedSteps steps_;
     unsigned long framesDrawn_ = 0;
     MasterVolumeBackend* volume_ = nullptr;
     std::function<void()> changed_;

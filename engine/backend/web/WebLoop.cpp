@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/app/Application.h"
+#include "engine/backend/FixedSteps.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/web/Browser.h"
@@ -120,7 +121,7 @@ void WebLoop::enterForeground() {
     app_.applicationWillEnterForeground();
     // The time spent hidden is no backlog to catch up.
     last_ = emscripten_get_now();
-    pending_ = 0;
+    steps_.drop();
 }
 
 void WebLoop::touchBegan(float x, float y) {
@@ -236,9 +237,7 @@ void WebLoop::publish(double workMs, int steps) {
 
 void WebLoop::firstFrame() {
     // At once: the first scene enters on a step, then it is shown.
-    Director* director = Director::getInstance();
-    if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
-        director->stepFrame();
+    stepFirstSceneIn();
     drawAndPresent();
     markFirstFrame();
     last_ = emscripten_get_now();
@@ -265,19 +264,10 @@ void WebLoop::frame() {
         return;
 
     int steps = 0;
-    if (director->isAnimating()) {
-        const double step = director->getAnimationInterval();
-        pending_ += elapsed;
-        while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-            director->stepFrame();
-            pending_ -= step;
-            ++steps;
-        }
-        if (steps == kMaxCatchUpSteps && pending_ >= step)
-            pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
-    } else {
-        pending_ = 0;
-    }
+    if (director->isAnimating())
+        steps = steps_.advance(elapsed);
+    else
+        steps_.drop();
     if (director->hasEnded())
         return;
     drawAndPresent();
