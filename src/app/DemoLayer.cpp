@@ -15,14 +15,7 @@ constexpr const char* kFont = "NotoSansKR-Medium.otf";
 }  // namespace
 
 engine::Scene* DemoLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (DemoLayer* layer = DemoLayer::create())
-        scene->addChild(layer);
-    return scene;
-}
-
-DemoLayer* DemoLayer::create() {
-    return engine::makeAutoreleased<DemoLayer>();
+    return screenScene<DemoLayer>();
 }
 
 bool DemoLayer::init() {

@@ -5,20 +5,16 @@
 
 #include <string>
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 
 namespace engine {
-class Event;
 class Label;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class DemoLayer final : public engine::Layer {
 public:
     static engine::Scene* scene();
-    static DemoLayer* create();
     bool init() override;
     const char* className() const override { return "DemoLayer"; }
 

@@ -9,6 +9,14 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 
+engine::Vec2 at(engine::Vec2 design) {
+    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
+}
+
+engine::Vec2 at(float x, float y) {
+    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
+}
+
 engine::Vec2 hitTestPoint(engine::Touch* touch) {
     const engine::Vec2 p = touch->getLocation();
     return {p.x * Util2::scaleX_reverse, p.y * Util2::scaleY_reverse};

@@ -7,8 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "app/Util2.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 
+// The types of a screen's listeners and handlers: a screen's header takes them from here.
 namespace engine {
 class Event;
 class EventListenerKeyboard;
@@ -17,6 +21,10 @@ class Node;
 class Touch;
 enum class KeyCode : int;
 }  // namespace engine
+
+// A design position on the canvas: moved by the layout margins g_nMargin_x and g_nMargin_y.
+engine::Vec2 at(engine::Vec2 design);
+engine::Vec2 at(float x, float y);
 
 // The point a hit test compares: canvas coordinates times Util2's reverse factors.
 engine::Vec2 hitTestPoint(engine::Touch* touch);
@@ -69,3 +77,58 @@ ScreenListeners addScreenEvents(engine::Node* screen,
                                 std::function<void(engine::Touch*, engine::Event*)> moved,
                                 std::function<void(engine::Touch*, engine::Event*)> ended,
                                 std::function<void(engine::KeyCode, engine::Event*)> keyReleased);
+
+// The screen's own touch-began and key-released handlers, as addScreenEvents takes them.
+template <class T>
+using TouchBeganHandler = bool (T::*)(engine::Touch*, engine::Event*);
+template <class T>
+using KeyReleasedHandler = void (T::*)(engine::KeyCode, engine::Event*);
+
+// addEvents() of a screen that answers only the first touch of a finger and the back key: the
+// touch-moved and touch-ended events have no handler.
+template <class T>
+ScreenListeners addTapScreenEvents(T* screen, TouchBeganHandler<T> began,
+                                   KeyReleasedHandler<T> keyReleased) {
+    return addScreenEvents(
+        screen,
+        [screen, began](engine::Touch* t, engine::Event* e) { return (screen->*began)(t, e); }, {},
+        {},
+        [screen, keyReleased](engine::KeyCode k, engine::Event* e) {
+            (screen->*keyReleased)(k, e);
+        });
+}
+
+// The start of such a screen's init(): the base layer's own set-up, its addEvents() and the
+// design scale. False when the base layer could not be set up.
+template <class T>
+bool initTapScreen(T* screen, TouchBeganHandler<T> began, KeyReleasedHandler<T> keyReleased) {
+    if (!screen->engine::Layer::init())
+        return false;
+    addTapScreenEvents(screen, began, keyReleased);
+    Util2::setScaleNode(screen);
+    return true;
+}
+
+// The static scene() of the screen pattern: a new scene whose only child is a new screen of
+// type T, or an empty scene when the screen's init() failed. `prepare` runs on the screen after
+// its init() and before it joins the scene.
+template <class T, class Prepare>
+engine::Scene* screenScene(Prepare&& prepare) {
+    engine::Scene* scene = engine::Scene::create();
+    if (T* layer = engine::makeAutoreleased<T>()) {
+        prepare(layer);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+template <class T>
+engine::Scene* screenScene() {
+    return screenScene<T>([](T*) {});
+}
+
+// The same with the screen named `name`, where the application or a panel looks it up.
+template <class T>
+engine::Scene* namedScreenScene(const char* name) {
+    return screenScene<T>([name](T* layer) { layer->setName(name); });
+}

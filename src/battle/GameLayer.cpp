@@ -84,7 +84,7 @@ std::vector<engine::SpriteFrame*> framesSideBySide(const std::string& sheet, int
 }  // namespace
 
 engine::Scene* GameLayer::scene() {
-    return sceneWithLayer<GameLayer>("GameLayer");
+    return namedScreenScene<GameLayer>("GameLayer");
 }
 
 engine::Scene* GameLayer::sceneForStage(const std::string& stage) {

@@ -123,17 +123,6 @@ protected:
     virtual void startTick();
 
     static constexpr size_t kSquadSize = 5;
-    // A new scene whose only child is a new `Screen` layer named `name`.
-    template <class Screen>
-    static engine::Scene* sceneWithLayer(const char* name) {
-        engine::Scene* scene = engine::Scene::create();
-        if (Screen* layer = engine::makeAutoreleased<Screen>()) {
-            layer->setName(name);
-            scene->addChild(layer);
-        }
-        return scene;
-    }
-
     // ---- set-up and stage data (GameLayer.cpp) ----
     // Starts a battle of a stage text "%d_%d" (map 0 = challenge mode). Answers false when the
     // stage file is missing or malformed: the player has been told, and the battle's scene

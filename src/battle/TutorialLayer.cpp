@@ -77,7 +77,7 @@ std::string localised(const std::string& picture) {
 }  // namespace
 
 engine::Scene* TutorialLayer::scene() {
-    return sceneWithLayer<TutorialLayer>("TutorialLayer");
+    return namedScreenScene<TutorialLayer>("TutorialLayer");
 }
 
 bool TutorialLayer::initWihtLevel(const std::string& stage) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -45,19 +44,10 @@ constexpr int kZPage = 1;
 constexpr int kZButtons = 2;
 constexpr int kZNotice = 10;
 
-engine::Vec2 at(engine::Vec2 p) {
-    return {p.x + float(g_nMargin_x), p.y + float(g_nMargin_y)};
-}
-
 }  // namespace
 
 engine::Scene* Campaign_Map::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Campaign_Map* layer = engine::makeAutoreleased<Campaign_Map>()) {
-        layer->setName("Campaign_Map");
-        scene->addChild(layer);
-    }
-    return scene;
+    return namedScreenScene<Campaign_Map>("Campaign_Map");
 }
 
 bool Campaign_Map::init() {

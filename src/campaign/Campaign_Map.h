@@ -9,13 +9,9 @@
 #include "campaign/Level_Map.h"
 #include "data/PList.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
-class Event;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;

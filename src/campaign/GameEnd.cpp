@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -31,10 +30,6 @@
 #include "menu/SoundManager.h"
 #include "quest/QuestFiles.h"
 
-engine::Vec2 gameend::placed(engine::Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
-
 int gameend::addCoins(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
     if (sum > INT_MAX)
@@ -47,12 +42,8 @@ int gameend::addCoins(int a, int b) {
 // ---- scene and screen pattern ----
 
 engine::Scene* GameEnd::scene() {
-    engine::Scene* scene = engine::Scene::create();
+    engine::Scene* scene = namedScreenScene<GameEnd>("GameEnd");
     scene->setShowsSceneBelow(true);  // the frozen battle shows through the backdrop
-    if (GameEnd* layer = engine::makeAutoreleased<GameEnd>()) {
-        layer->setName("GameEnd");
-        scene->addChild(layer);
-    }
     return scene;
 }
 
@@ -182,7 +173,7 @@ void GameEnd::buildPanel(const gameend::Layout& layout, int level) {
         if (!place.picture)
             return static_cast<engine::Sprite*>(nullptr);
         engine::Sprite* s =
-            UiSprite(place.picture, {0.f, 0.f}, placed(place.position), 0, this, z, true);
+            UiSprite(place.picture, {0.f, 0.f}, at(place.position), 0, this, z, true);
         if (s)
             s->setName(name);
         return s;
@@ -194,13 +185,13 @@ void GameEnd::buildPanel(const gameend::Layout& layout, int level) {
     resumeButton = picture(layout.resume, kZPicture, "resumeBtn");
     if (!layout.stripShown)
         return;
-    levelStrip = UiSprite(format_string("step_%d.png", level), {0.f, 0.f}, placed(layout.strip), 0,
+    levelStrip = UiSprite(format_string("step_%d.png", level), {0.f, 0.f}, at(layout.strip), 0,
                           this, kZPicture, true);
     if (levelStrip)
         levelStrip->setName("levelStrip");
     const float markerX = 2.f * (29.5f * float(level - 1) + layout.markerBase);
-    currentLevel = UiSprite("step_current.png", {0.f, 0.f}, placed({markerX, layout.markerY}), 0,
-                            this, kZFront, true);
+    currentLevel = UiSprite("step_current.png", {0.f, 0.f}, at({markerX, layout.markerY}), 0, this,
+                            kZFront, true);
     if (currentLevel)
         currentLevel->setName("currentLevel");
 }
@@ -208,8 +199,8 @@ void GameEnd::buildPanel(const gameend::Layout& layout, int level) {
 engine::Label* GameEnd::rewardLabel(const std::string& text, float size, engine::Vec2 position,
                                     engine::Size box, const char* name) {
     using namespace gameend;
-    engine::Label* label = UiLabel(text, kFont, size, kRewardColour, {0.f, 0.f}, placed(position),
-                                   0, this, kZLabel, true);
+    engine::Label* label =
+        UiLabel(text, kFont, size, kRewardColour, {0.f, 0.f}, at(position), 0, this, kZLabel, true);
     if (label) {
         label->setName(name);
         amountBoxes[label] = box;

@@ -105,9 +105,6 @@ inline constexpr int kZPicture = 1;
 inline constexpr int kZFront = 2;
 inline constexpr int kZLabel = 3;
 
-// The design point plus the letterbox margin.
-engine::Vec2 placed(engine::Vec2 design);
-
 // Whether USER.plist holds a player. A battle opened without one (straight from the command
 // line) saves nothing into USER.plist: a nameless player would skip the name entry.
 bool hasPlayer(const UserFile& user, const char* what);

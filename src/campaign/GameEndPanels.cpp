@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/AppGlobals.h"
+#include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
@@ -130,7 +131,7 @@ void GameEnd::buildChallengePanel(int score, int coinItemBonus, int coins) {
     buildPanel(kChallengeLayout, 0);
     scoreLabel =
         UiLabel(format_string("%d", score), kFont, kChallengeScoreFontSize, engine::Color3B::WHITE,
-                {0.f, 0.f}, placed(kChallengeScore), 0, this, kZLabel, true);
+                {0.f, 0.f}, at(kChallengeScore), 0, this, kZLabel, true);
     if (scoreLabel) {
         scoreLabel->setName("scoreLabel");
         engine::setFittedString(scoreLabel, format_string("%d", score), kChallengeScoreBox);

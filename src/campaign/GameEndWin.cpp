@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "bridge/Bridge.h"
 #include "campaign/GameEnd.h"
@@ -53,7 +54,7 @@ void GameEnd::gameOver_win(const PArray& squadRecords, int comboTotal, int stage
     rewardLabel3 = rewardLabel(format_string("%d", coinItemBonus), kRewardFontSize,
                                kWinRewardLabels[2], kWinLastRewardBox, "rewardLabel3");
     const int starsWon = starCount(lives);
-    stars = UiSprite(format_string("star%d.png", starsWon), {0.f, 0.f}, placed(kWinStars), 0, this,
+    stars = UiSprite(format_string("star%d.png", starsWon), {0.f, 0.f}, at(kWinStars), 0, this,
                      kZPicture, true);
     if (stars)
         stars->setName("stars");
@@ -110,12 +111,11 @@ void GameEnd::getBossCoin(int map) {
     using namespace gameend;
     pendingBossReward = BossFile::load().reward(map);
     bossRewardMap = map;
-    bossPicture = UiSprite(format_string("boss_%d-hd.png", map), {0.5f, 0.5f},
-                           placed(kBossPictures), 0, this, kZFront, true);
+    bossPicture = UiSprite(format_string("boss_%d-hd.png", map), {0.5f, 0.5f}, at(kBossPictures), 0,
+                           this, kZFront, true);
     if (bossPicture)
         bossPicture->setName("bossPicture");
-    bossBanner =
-        UiSprite("getBoss.png", {0.5f, 0.5f}, placed(kBossPictures), 0, this, kZLabel, true);
+    bossBanner = UiSprite("getBoss.png", {0.5f, 0.5f}, at(kBossPictures), 0, this, kZLabel, true);
     if (bossBanner)
         bossBanner->setName("bossBanner");
 }

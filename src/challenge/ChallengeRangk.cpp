@@ -75,10 +75,6 @@ constexpr float kFaceX[ChallengeRangk::kMaxFaces][ChallengeRangk::kMaxFaces] = {
 // Where a touch starts a drag of the board.
 constexpr float kBandLeft = 100, kBandRight = 860, kBandBottom = 140, kBandTop = 460;
 
-engine::Vec2 at(engine::Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
-
 engine::Sprite* build(const Place& place, engine::Node* parent, int z, bool visible) {
     engine::Sprite* sprite =
         UiSprite(place.picture, {0.f, 0.f}, at(place.position), 0, parent, z, visible);
@@ -105,12 +101,7 @@ bool inBand(engine::Vec2 p) {
 // ---- scene and building ----
 
 engine::Scene* ChallengeRangk::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ChallengeRangk* layer = engine::makeAutoreleased<ChallengeRangk>()) {
-        layer->setName("ChallengeRangk");
-        scene->addChild(layer);
-    }
-    return scene;
+    return namedScreenScene<ChallengeRangk>("ChallengeRangk");
 }
 
 bool ChallengeRangk::init() {

@@ -13,15 +13,11 @@
 
 #include "app/Screen.h"
 #include "data/SaveNotice.h"
-#include "engine/core/Scene.h"
 #include "engine/platform/HttpClient.h"
 
 namespace engine {
-class Event;
 class Label;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class FaceSprite;

@@ -1,6 +1,5 @@
 #include "challenge/challengeModeSelect.h"
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -32,9 +31,8 @@ constexpr Place kModeButtons[challengeModeSelect::kModes] = {
 };
 
 engine::Sprite* build(const Place& place, engine::Node* parent, int z) {
-    const engine::Vec2 at{place.position.x + float(g_nMargin_x),
-                          place.position.y + float(g_nMargin_y)};
-    engine::Sprite* sprite = UiSprite(place.picture, {0.f, 0.f}, at, 0, parent, z, true);
+    engine::Sprite* sprite =
+        UiSprite(place.picture, {0.f, 0.f}, at(place.position), 0, parent, z, true);
     if (sprite)
         sprite->setName(place.name);
     return sprite;
@@ -43,14 +41,7 @@ engine::Sprite* build(const Place& place, engine::Node* parent, int z) {
 }  // namespace
 
 engine::Scene* challengeModeSelect::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (challengeModeSelect* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-challengeModeSelect* challengeModeSelect::create() {
-    return engine::makeAutoreleased<challengeModeSelect>();
+    return screenScene<challengeModeSelect>();
 }
 
 bool challengeModeSelect::init() {
@@ -78,10 +69,8 @@ void challengeModeSelect::onExit() {
 }
 
 void challengeModeSelect::addEvents() {
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
+    addTapScreenEvents(this, &challengeModeSelect::onTouchBegan,
+                       &challengeModeSelect::onKeyReleased);
 }
 
 bool challengeModeSelect::isTouchInside(engine::Node* button, engine::Touch* touch) const {

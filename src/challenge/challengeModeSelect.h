@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "app/Screen.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
 class Sprite;
-class Touch;
-class Event;
-enum class KeyCode : int;
 }  // namespace engine
 
 class challengeModeSelect final : public engine::Layer, public TouchTargets {
@@ -20,7 +16,6 @@ public:
     static constexpr int kModes = 4;
 
     static engine::Scene* scene();
-    static challengeModeSelect* create();
     bool init() override;
     void onExit() override;
     const char* className() const override { return "challengeModeSelect"; }

@@ -40,10 +40,6 @@ constexpr RunningSoldier kRunners[Title_Image::kSoldiers] = {
 constexpr float kRunnerStartX = 1200.f;
 constexpr float kRunnerY = 66.f;
 
-engine::Vec2 at(float x, float y) {
-    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
-}
-
 engine::Action* runningAnimation(int soldier) {
     const std::string sheet = format_string("man_%d_2_texture-hd.png", soldier);
     std::vector<engine::SpriteFrame*> frames;
@@ -56,16 +52,8 @@ engine::Action* runningAnimation(int soldier) {
 }  // namespace
 
 engine::Scene* Title_Image::scene(bool newPlayer) {
-    engine::Scene* scene = engine::Scene::create();
-    if (Title_Image* layer = create()) {
-        layer->setNewPlayer(newPlayer);
-        scene->addChild(layer);
-    }
-    return scene;
-}
-
-Title_Image* Title_Image::create() {
-    return engine::makeAutoreleased<Title_Image>();
+    return screenScene<Title_Image>(
+        [newPlayer](Title_Image* layer) { layer->setNewPlayer(newPlayer); });
 }
 
 bool Title_Image::init() {
@@ -92,10 +80,7 @@ bool Title_Image::init() {
 }
 
 void Title_Image::addEvents() {
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
+    addTapScreenEvents(this, &Title_Image::onTouchBegan, &Title_Image::onKeyReleased);
 }
 
 void Title_Image::placeAtStart() {

@@ -4,7 +4,7 @@
 // waits for a touch that opens the main menu, or the guide right after a new player was made;
 // without one it opens the name entry.
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 #include "engine/event/Touch.h"
 
 namespace engine {
@@ -21,7 +21,6 @@ public:
 
     // newPlayer: the title built after a name was accepted; its first touch opens the guide.
     static engine::Scene* scene(bool newPlayer = false);
-    static Title_Image* create();
     bool init() override;
     void onEnter() override;
     void onExit() override;

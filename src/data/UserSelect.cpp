@@ -1,6 +1,5 @@
 #include "data/UserSelect.h"
 
-#include "app/AppGlobals.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -11,23 +10,10 @@
 #include "engine/render/Sprite.h"
 #include "menu/SoundManager.h"
 
-namespace {
-
-engine::Vec2 at(float x, float y) {
-    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 engine::Scene* UserSelect::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (UserSelect* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-UserSelect* UserSelect::create() {
-    return engine::makeAutoreleased<UserSelect>();
+    return screenScene<UserSelect>();
 }
 
 bool UserSelect::init() {

@@ -5,14 +5,11 @@
 #include <string>
 
 #include "app/Screen.h"
-#include "engine/core/Scene.h"
 #include "engine/event/Touch.h"
 
 namespace engine {
 class Sprite;
 class TextField;
-class EventListenerTouchOneByOne;
-class EventListenerKeyboard;
 }  // namespace engine
 
 class Title_Image;
@@ -22,7 +19,6 @@ public:
     static constexpr int kMaxNameLength = 18;
 
     static engine::Scene* scene();
-    static UserSelect* create();
     bool init() override;
     const char* className() const override { return "UserSelect"; }
 

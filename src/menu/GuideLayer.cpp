@@ -1,6 +1,5 @@
 #include "menu/GuideLayer.h"
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -26,10 +25,6 @@ constexpr float kPageX = 100.f;
 constexpr float kOffLeft = -960.f;
 constexpr float kOffRight = 960.f;
 
-engine::Vec2 at(float x, float y) {
-    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
-}
-
 engine::ActionInterval* slideTo(float x) {
     return engine::EaseExponentialIn::create(
         engine::MoveTo::create(GuideLayer::kSlideSeconds, at(x, kPageY)));
@@ -38,22 +33,12 @@ engine::ActionInterval* slideTo(float x) {
 }  // namespace
 
 engine::Scene* GuideLayer::scene(bool firstRun) {
-    engine::Scene* scene = engine::Scene::create();
-    if (GuideLayer* layer = engine::makeAutoreleased<GuideLayer>()) {
-        layer->firstRun_ = firstRun;
-        scene->addChild(layer);
-    }
-    return scene;
+    return screenScene<GuideLayer>([firstRun](GuideLayer* layer) { layer->firstRun_ = firstRun; });
 }
 
 bool GuideLayer::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &GuideLayer::onTouchBegan, &GuideLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
     show_banner_Guide(0, 0);
 
     UiSprite("guide_bg_ad-hd.png", {0.f, 0.f}, at(0, 0), 0, this, kZBackground, true);

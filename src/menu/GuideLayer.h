@@ -5,13 +5,10 @@
 
 #include <string>
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 
 namespace engine {
-class Event;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class GuideLayer : public engine::Layer {

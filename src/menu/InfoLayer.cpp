@@ -1,6 +1,5 @@
 #include "menu/InfoLayer.h"
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -21,10 +20,6 @@ const char* const kSupportContact = VARDELUNE_SUPPORT_CONTACT;
 
 namespace {
 
-engine::Vec2 at(float x, float y) {
-    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
-}
-
 struct InfoLine {
     const char* name;
     engine::Vec2 position;
@@ -40,20 +35,12 @@ constexpr InfoLine kLines[4] = {
 }  // namespace
 
 engine::Scene* InfoLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (InfoLayer* layer = engine::makeAutoreleased<InfoLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<InfoLayer>();
 }
 
 bool InfoLayer::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &InfoLayer::onTouchBegan, &InfoLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
     show_banner_Campaign(0, 0);
 
     UiSprite("credits-hd.png", {0.f, 0.f}, at(0, 0), 0, this, 0, true);

@@ -2,13 +2,7 @@
 // The credits screen: the support contact and the player's customer-support code. Any touch or
 // the back key returns to the main menu.
 
-#include "engine/core/Scene.h"
-
-namespace engine {
-class Event;
-class Touch;
-enum class KeyCode : int;
-}  // namespace engine
+#include "app/Screen.h"
 
 // The support contact shown on the credits screen, one line of text. It is configuration: the
 // build sets it (VARDELUNE_SUPPORT_CONTACT in CMake).

@@ -57,27 +57,15 @@ constexpr char kReviewTitle[] = "Vardelune";
 constexpr char kReviewKorean[] = "플레이스토어에 Vardelune\n별점과 리뷰를 남겨주세요!";
 constexpr char kReviewEnglish[] = "Please rate this game\nand write a review at PlayStore!";
 
-engine::Vec2 at(engine::Vec2 p) {
-    return {p.x + float(g_nMargin_x), p.y + float(g_nMargin_y)};
-}
-
 }  // namespace
 
 engine::Scene* MenuLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MenuLayer* layer = engine::makeAutoreleased<MenuLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<MenuLayer>();
 }
 
 bool MenuLayer::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &MenuLayer::onTouchBegan, &MenuLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
 
     // 1.
     const UserFile user = UserFile::load();

@@ -4,13 +4,9 @@
 // the player once per run for a store review.
 
 #include "app/Screen.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
-class Event;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;

@@ -1,6 +1,5 @@
 #include "menu/OptionLayer.h"
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -35,10 +34,6 @@ constexpr char kOffUnselected[] = "option_off_btn_up-hd.png";
 constexpr const char* kPlayerFiles[] = {kUserFile,  kSoldierFile, kCompleteFile,
                                         kDailyFile, kOnceFile,    kTutorialFile};
 
-engine::Vec2 at(float x, float y) {
-    return {x + float(g_nMargin_x), y + float(g_nMargin_y)};
-}
-
 engine::Sprite* button(const char* picture, float x, float y, int z, bool visible,
                        engine::Node* parent, const char* name) {
     engine::Sprite* s = UiSprite(picture, {0.f, 0.f}, at(x, y), 0, parent, z, visible);
@@ -50,20 +45,12 @@ engine::Sprite* button(const char* picture, float x, float y, int z, bool visibl
 }  // namespace
 
 engine::Scene* OptionLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (OptionLayer* layer = engine::makeAutoreleased<OptionLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<OptionLayer>();
 }
 
 bool OptionLayer::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &OptionLayer::onTouchBegan, &OptionLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
     show_banner_Campaign(0, 0);
     UiSprite("option_bg-hd.png", {0.f, 0.f}, at(0, 0), 0, this, kZBackground, true);
     mainButton_ = button("shop_main_btn-hd.png", 820, 574, kZButton, true, this, "mainBtn");

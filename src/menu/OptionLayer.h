@@ -3,14 +3,11 @@
 // deletes the player's files (never OPTION.plist) and opens the title screen, which then asks
 // for a new name. The reset asks first; the back key closes that question if it is open.
 
+#include "app/Screen.h"
 #include "data/SaveNotice.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
-class Event;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 // Shown when the reset could not delete the player's files; nothing was deleted then.

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -59,10 +58,6 @@ constexpr Reward kOnceRewards[QuestLayer::kRows + 1] = {
     {}, {}, {3000, 0}, {0, 50}, {3000, 0}, {0, 50},
 };
 
-engine::Vec2 at(engine::Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
-
 // A balance near the int limit stays at it instead of wrapping round.
 int addClamped(int balance, int reward) {
     const long long sum = static_cast<long long>(balance) + reward;
@@ -93,20 +88,12 @@ void nameNode(engine::Node* node, const std::string& name) {
 }  // namespace
 
 engine::Scene* QuestLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (QuestLayer* layer = engine::makeAutoreleased<QuestLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<QuestLayer>();
 }
 
 bool QuestLayer::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &QuestLayer::onTouchBegan, &QuestLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
 
     UiSprite("Quest_bg-hd.png", {0.f, 0.f}, at({0, 0}), 0, this, kZBackground, true);
     backButton_ =

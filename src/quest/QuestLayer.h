@@ -3,16 +3,13 @@
 // and the claim of each finished quest's reward, paid once. The claim flag and the balance are
 // saved together; the back button and the back key return to the main menu.
 
+#include "app/Screen.h"
 #include "data/PList.h"
 #include "data/SaveNotice.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
-class Event;
 class Label;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class QuestLayer : public engine::Layer {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/AppGlobals.h"
-#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -15,22 +14,19 @@
 #include "data/PList.h"
 #include "data/SaveGroup.h"
 #include "data/UserFile.h"
-#include "engine/core/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "menu/EffSound.h"
 #include "menu/SoundManager.h"
 #include "shop/ShopRules.h"
+#include "shop/ShopScreen.h"
+
+using shop::show;
 
 namespace {
 
 using engine::Vec2;
-
-Vec2 placed(Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
 
 constexpr Vec2 kCorner{0.f, 0.f};
 constexpr Vec2 kMid{0.5f, 0.5f};
@@ -93,11 +89,6 @@ engine::Label* named(engine::Label* l, const std::string& name) {
     return l;
 }
 
-void show(engine::Node* node, bool shown) {
-    if (node)
-        node->setVisible(shown);
-}
-
 bool shownAndHit(const engine::Node* node, engine::Touch* touch) {
     return node && node->isVisible() && isTouchInsideCorner(node, touch);
 }
@@ -105,10 +96,7 @@ bool shownAndHit(const engine::Node* node, engine::Touch* touch) {
 }  // namespace
 
 engine::Scene* ItemShopLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ItemShopLayer* layer = engine::makeAutoreleased<ItemShopLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<ItemShopLayer>();
 }
 
 bool ItemShopLayer::isTouchCannon(const engine::Node* sprite, engine::Touch* touch) {
@@ -122,8 +110,8 @@ bool ItemShopLayer::isTouchCannon(const engine::Node* sprite, engine::Touch* tou
 
 std::vector<TouchTarget> ItemShopLayer::touchTargets() const {
     std::vector<TouchTarget> out;
-    if (noMoneyBox && noMoneyBox->isVisible()) {
-        out.push_back(cornerRuleTarget(noMoneyOk));
+    if (noMoneyBox.shown()) {
+        out.push_back(noMoneyBox.okTarget());
         return out;
     }
     auto shownTarget = [&out](const engine::Node* n) {
@@ -149,29 +137,25 @@ std::vector<TouchTarget> ItemShopLayer::touchTargets() const {
 }
 
 bool ItemShopLayer::init() {
-    if (!engine::Layer::init())
+    if (!initTapScreen(this, &ItemShopLayer::onTouchBegan, &ItemShopLayer::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); }, {}, {},
-        [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
-    Util2::setScaleNode(this);
 
-    UiSprite("itemShop_bg_ad-hd.png", kCorner, placed({0, 0}), 0, this, kZBack, true);
+    UiSprite("itemShop_bg_ad-hd.png", kCorner, at({0, 0}), 0, this, kZBack, true);
     backButton =
-        named(UiSprite("shop_back-hd.png", kCorner, placed(kBackButton), 0, this, kZBack, true),
+        named(UiSprite("shop_back-hd.png", kCorner, at(kBackButton), 0, this, kZBack, true),
               "backButton");
     for (int i = 0; i < kItems; ++i)
         items[i].buyButton = named(
-            UiSprite(kBuyButton, kCorner, placed(kItemLayout[i].buyButton), 0, this, kZGoods, true),
+            UiSprite(kBuyButton, kCorner, at(kItemLayout[i].buyButton), 0, this, kZGoods, true),
             format_string("%sBuyButton", kItemLayout[i].name));
     cannonBuyButton =
-        named(UiSprite(kBuyButton, kCorner, placed(kCannonBuyButton), 0, this, kZGoods, true),
+        named(UiSprite(kBuyButton, kCorner, at(kCannonBuyButton), 0, this, kZGoods, true),
               "cannonBuyButton");
     coinCounter = CoinSprite::create();
     if (coinCounter) {
         coinCounter->setName("coinCounter");
         coinCounter->setAnchorPoint(kCorner);
-        coinCounter->setPosition(placed(kCoinCounter));
+        coinCounter->setPosition(at(kCoinCounter));
         addChild(coinCounter, kZBack);
         coinCounter->coinCount(true);
     }
@@ -193,15 +177,15 @@ bool ItemShopLayer::init() {
     cannonType = std::clamp(file.cannonType(), 0, shop::kBestCannon);
 
     changeCannonButton = named(UiSprite("itemShop_changeCannonBtn-hd.png", kCorner,
-                                        placed(kChangeCannonButton), 0, this, kZBack, true),
+                                        at(kChangeCannonButton), 0, this, kZBack, true),
                                "changeCannonButton");
     changeCannonBox = named(UiSprite("itemShop_changeCannonBox-hd.png", kCorner,
-                                     placed(kChangeCannonBox), 0, this, kZBox, false),
+                                     at(kChangeCannonBox), 0, this, kZBox, false),
                             "changeCannonBox");
     for (int c = 0; c < kCannons; ++c) {
-        engine::Sprite* choice = named(
-            UiSprite(cannonPicture(c), kMid, placed(kCannonChoices[c]), 0, this, kZBox, false),
-            format_string("cannonChoice%d", c));
+        engine::Sprite* choice =
+            named(UiSprite(cannonPicture(c), kMid, at(kCannonChoices[c]), 0, this, kZBox, false),
+                  format_string("cannonChoice%d", c));
         if (choice) {
             choice->setScale(kChoiceScale);
             choice->setOpacity(c == cannonType ? kChoiceInUse : kChoiceOther);
@@ -212,40 +196,38 @@ bool ItemShopLayer::init() {
     for (int i = 0; i < kItems; ++i) {
         const ItemLayout& l = kItemLayout[i];
         items[i].priceLabel = named(UiLabel(format_string("%d", l.price), "ComboFont.fnt", 0.f,
-                                            kMid, placed(l.priceLabel), 0, this, kZGoods, true),
+                                            kMid, at(l.priceLabel), 0, this, kZGoods, true),
                                     format_string("%sPriceLabel", l.name));
-        items[i].countLabel =
-            named(UiLabel(format_string("X%d", items[i].count), "font002.fnt", 0.f, kCorner,
-                          placed(l.countLabel), 0, this, kZGoods, true),
-                  format_string("%sCountLabel", l.name));
+        items[i].countLabel = named(UiLabel(format_string("X%d", items[i].count), "font002.fnt",
+                                            0.f, kCorner, at(l.countLabel), 0, this, kZGoods, true),
+                                    format_string("%sCountLabel", l.name));
         if (items[i].countLabel)
             items[i].countLabel->setScale(kCountScale);
     }
     cannonInUse = named(
-        UiSprite(cannonPicture(cannonType), kCorner, placed(kCannonInUse), 0, this, kZGoods, true),
+        UiSprite(cannonPicture(cannonType), kCorner, at(kCannonInUse), 0, this, kZGoods, true),
         "cannonInUse");
     if (cannonInUse)
         cannonInUse->setScale(kCannonInUseScale);
     nextCannon =
         named(UiSprite(cannonPicture(std::min(cannonOwned + 1, shop::kBestCannon)), kCorner,
-                       placed({kNextCannonX, kNextCannonYBuilt}), 0, this, kZGoods, false),
+                       at({kNextCannonX, kNextCannonYBuilt}), 0, this, kZGoods, false),
               "nextCannon");
     if (cannonOwned >= shop::kBestCannon) {
         show(cannonBuyButton, false);
     } else {
         placeNextCannon(kNextCannonYBuilt);
-        cannonPriceLabel =
-            named(UiLabel(format_string("%d", shop::kCannonPrice), "ComboFont.fnt", 0.f, kMid,
-                          placed(kCannonPriceLabel), 0, this, kZGoods, true),
-                  "cannonPriceLabel");
+        cannonPriceLabel = named(UiLabel(format_string("%d", shop::kCannonPrice), "ComboFont.fnt",
+                                         0.f, kMid, at(kCannonPriceLabel), 0, this, kZGoods, true),
+                                 "cannonPriceLabel");
     }
 
-    noMoneyBox = named(
-        UiSprite("itemShop_noMoney_bg-hd.png", kCorner, placed({0, 0}), 0, this, kZNoMoney, false),
+    noMoneyBox.box = named(
+        UiSprite("itemShop_noMoney_bg-hd.png", kCorner, at({0, 0}), 0, this, kZNoMoney, false),
         "noMoneyBox");
-    noMoneyOk = named(
-        UiSprite("shop_okBtn-hd.png", kCorner, placed(kOkButton), 0, this, kZNoMoneyOk, false),
-        "noMoneyOk");
+    noMoneyBox.ok =
+        named(UiSprite("shop_okBtn-hd.png", kCorner, at(kOkButton), 0, this, kZNoMoneyOk, false),
+              "noMoneyOk");
     for (Item& item : items)
         if (!shop::itemOnSale(item.count)) {
             show(item.buyButton, false);
@@ -262,12 +244,11 @@ void ItemShopLayer::onExit() {
 }
 
 void ItemShopLayer::playEffect(const char* name) const {
-    if (soundOn)
-        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
+    shop::playEffect(soundOn, name);
 }
 
 bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    const bool noMoney = noMoneyBox && noMoneyBox->isVisible();
+    const bool noMoney = noMoneyBox.shown();
     if (!noMoney && shownAndHit(items[kShoe].buyButton, touch)) {
         buyShoe();
         closeCannonBox();
@@ -283,9 +264,8 @@ bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         closeCannonBox();
     } else if (!noMoney && isTouchInsideCorner(backButton, touch)) {
         goBack();
-    } else if (noMoney && isTouchInsideCorner(noMoneyOk, touch)) {
-        playEffect("btnClick");
-        showNoMoneyBox(false);
+    } else if (noMoney && isTouchInsideCorner(noMoneyBox.ok, touch)) {
+        noMoneyBox.pressOk(soundOn);
     } else if (!noMoney && isTouchInsideCorner(changeCannonButton, touch)) {
         playEffect("btnClick");
         if (cannonBoxShown())
@@ -309,8 +289,8 @@ bool ItemShopLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void ItemShopLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::BACK)
         return;
-    if (noMoneyBox && noMoneyBox->isVisible())
-        showNoMoneyBox(false);
+    if (noMoneyBox.shown())
+        noMoneyBox.show(false);
     else if (cannonBoxShown())
         closeCannonBox();
     else
@@ -319,27 +299,13 @@ void ItemShopLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 
 void ItemShopLayer::goBack() {
     hide_banner_Campaign();
-    playEffect("btnClick");
-    auto* director = engine::Director::getInstance();
-    engine::Scene* hub = nav::shopHub();
-    // The splash stays at the bottom of the stack: never pop the last scene.
-    if (director->getSceneCount() > 1) {
-        director->popScene();
-        director->pushScene(hub);
-    } else {
-        director->replaceScene(hub);
-    }
-}
-
-void ItemShopLayer::showNoMoneyBox(bool shown) {
-    show(noMoneyBox, shown);
-    show(noMoneyOk, shown);
+    shop::goBackToShopHub(soundOn);
 }
 
 bool ItemShopLayer::coinsCover(int coins, int price) {
     if (shop::canPay(coins, price))
         return true;
-    showNoMoneyBox(true);
+    noMoneyBox.show(true);
     return false;
 }
 
@@ -468,6 +434,6 @@ void ItemShopLayer::placeNextCannon(float y) {
     if (!nextCannon)
         return;
     nextCannon->setTexture(cannonPicture(cannonOwned + 1));
-    nextCannon->setPosition(placed({kNextCannonX, y}));
+    nextCannon->setPosition(at({kNextCannonX, y}));
     nextCannon->setVisible(true);
 }

@@ -8,15 +8,11 @@
 
 #include "app/Screen.h"
 #include "data/SaveNotice.h"
-#include "engine/core/Scene.h"
+#include "shop/ShopScreen.h"
 
 namespace engine {
-class Event;
 class Label;
-class Node;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;
@@ -64,7 +60,6 @@ private:
     void buyItem(Item& item);
     // The no-money box when the coins do not cover `price`; true when they do.
     bool coinsCover(int coins, int price);
-    void showNoMoneyBox(bool shown);
     void openCannonBox();
     void closeCannonBox();
     bool cannonBoxShown() const;
@@ -88,8 +83,7 @@ private:
     engine::Sprite* changeCannonButton = nullptr;
     engine::Sprite* changeCannonBox = nullptr;
     engine::Sprite* cannonChoices[kCannons] = {};
-    engine::Sprite* noMoneyBox = nullptr;
-    engine::Sprite* noMoneyOk = nullptr;
+    shop::NoMoneyBox noMoneyBox;
 
     SaveFailureNotice saveNotice;
 };

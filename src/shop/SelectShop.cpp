@@ -1,6 +1,5 @@
 #include "shop/SelectShop.h"
 
-#include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
@@ -49,27 +48,15 @@ constexpr char kLight[] = "shop_select_light-hd.png";
 constexpr engine::Vec2 kLeftLight{70, 60};
 constexpr engine::Vec2 kRightLight{890, 60};
 
-engine::Vec2 at(engine::Vec2 p) {
-    return {p.x + float(g_nMargin_x), p.y + float(g_nMargin_y)};
-}
-
 }  // namespace
 
 engine::Scene* SelectShop::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SelectShop* layer = engine::makeAutoreleased<SelectShop>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<SelectShop>();
 }
 
 bool SelectShop::init() {
-    if (!Layer::init())
+    if (!initTapScreen(this, &SelectShop::onTouchBegan, &SelectShop::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [](engine::Touch*, engine::Event*) {}, [](engine::Touch*, engine::Event*) {},
-        [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); });
-    Util2::setScaleNode(this);
     show_banner_SelectShop(0, 0);
     leaving = false;
 

@@ -3,13 +3,10 @@
 // animation (the buttons and their frame fly up, a shopkeeper walks off, a light falls where
 // the keeper stood) and opens that shop once the chosen button has left the screen.
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 
 namespace engine {
-class Event;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;

@@ -56,10 +56,7 @@ PArray toPArray(const std::array<std::string, ShopLayer::kStockSlots>& list) {
 }  // namespace
 
 engine::Scene* ShopLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ShopLayer* layer = engine::makeAutoreleased<ShopLayer>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<ShopLayer>();
 }
 
 std::string ShopLayer::generalListName(int page) {

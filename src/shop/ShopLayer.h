@@ -9,16 +9,12 @@
 #include <array>
 #include <string>
 
-#include "engine/core/Scene.h"
+#include "app/Screen.h"
 #include "engine/core/Types.h"
 
 namespace engine {
-class Event;
 class Label;
-class Node;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;

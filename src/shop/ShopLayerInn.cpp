@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/AppGlobals.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"

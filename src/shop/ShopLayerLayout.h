@@ -2,7 +2,6 @@
 // Where the soldier shop puts its nodes, shared by its two source files. Every position is in
 // design units, anchored at the node's lower left unless said, before the screen margins.
 
-#include "app/AppGlobals.h"
 #include "engine/core/Types.h"
 
 namespace shoplayout {
@@ -57,9 +56,5 @@ constexpr int kDragZ = 2;
 constexpr engine::Vec2 kBuyPreview{400, 210};
 constexpr engine::Vec2 kSellPreview{410, 230};
 constexpr int kPreviewZ = 5;
-
-inline engine::Vec2 at(engine::Vec2 p) {
-    return {p.x + float(g_nMargin_x), p.y + float(g_nMargin_y)};
-}
 
 }  // namespace shoplayout

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/Navigation.h"
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
@@ -18,27 +16,23 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/core/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "menu/EffSound.h"
 #include "menu/SoundManager.h"
 #include "shop/ShopRules.h"
+#include "shop/ShopScreen.h"
+
+using shop::show;
 
 namespace {
 
 using engine::Vec2;
 
 constexpr char kBarStepKey[] = "upgradeTimer";
-
-// Design positions plus the screen margins.
-Vec2 placed(Vec2 design) {
-    return {design.x + float(g_nMargin_x), design.y + float(g_nMargin_y)};
-}
 
 struct Picture {
     const char* name;
@@ -94,11 +88,11 @@ constexpr unsigned kCheers = 2;
 // Inn slot 1..9 in the three-by-three grid.
 Vec2 facePosition(int slot) {
     const int i = slot - 1;
-    return placed({54.f + float(i % 3) * 156.f, 360.f - float(i / 3) * 158.f});
+    return at({54.f + float(i % 3) * 156.f, 360.f - float(i / 3) * 158.f});
 }
 
 engine::Sprite* picture(const Picture& p, engine::Node* parent) {
-    engine::Sprite* s = UiSprite(p.file, p.anchor, placed(p.position), 0, parent, p.z, p.shown);
+    engine::Sprite* s = UiSprite(p.file, p.anchor, at(p.position), 0, parent, p.z, p.shown);
     if (s)
         s->setName(p.name);
     return s;
@@ -106,7 +100,7 @@ engine::Sprite* picture(const Picture& p, engine::Node* parent) {
 
 engine::Label* label(const Text& t, engine::Node* parent) {
     engine::Label* l =
-        UiLabel("", t.font, 0.f, t.anchor, placed(t.position), 0, parent, kZLabel, false);
+        UiLabel("", t.font, 0.f, t.anchor, at(t.position), 0, parent, kZLabel, false);
     if (l) {
         l->setName(t.name);
         l->setScale(t.scale);
@@ -122,11 +116,6 @@ void setStat(engine::Label* label, const std::string& value) {
     const float width = label->getLaidOutSize().width;
     if (width > kStatRoom)
         label->setScale(kStatRoom / width);
-}
-
-void show(engine::Node* node, bool shown) {
-    if (node)
-        node->setVisible(shown);
 }
 
 engine::Animation* cutAnimation(const std::string& sheet, const Vec2* cells, size_t n,
@@ -154,19 +143,12 @@ const std::string& fieldOf(const std::vector<std::string>& fields, size_t i) {
 }  // namespace
 
 engine::Scene* UpgradeShop::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (UpgradeShop* layer = engine::makeAutoreleased<UpgradeShop>())
-        scene->addChild(layer);
-    return scene;
+    return screenScene<UpgradeShop>();
 }
 
 bool UpgradeShop::init() {
-    if (!engine::Layer::init())
+    if (!initTapScreen(this, &UpgradeShop::onTouchBegan, &UpgradeShop::onKeyReleased))
         return false;
-    addScreenEvents(
-        this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); }, {}, {},
-        [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); });
-    Util2::setScaleNode(this);
     upgrading = false;
 
     picture(kBackground, this);
@@ -180,7 +162,7 @@ bool UpgradeShop::init() {
     if (gemCounter) {
         gemCounter->setName("gemCounter");
         gemCounter->setAnchorPoint(kCorner);
-        gemCounter->setPosition(placed(kGemCounter));
+        gemCounter->setPosition(at(kGemCounter));
         addChild(gemCounter, 1);
         gemCounter->coinCount(false);
     }
@@ -189,8 +171,8 @@ bool UpgradeShop::init() {
     musicOn = options.music();
     soundOn = options.sound();
 
-    noGemBox = picture(kNoGemBox, this);
-    noGemOk = picture(kNoGemOk, this);
+    noGemBox.box = picture(kNoGemBox, this);
+    noGemBox.ok = picture(kNoGemOk, this);
 
     levelLabel = label(kLevelLabel, this);
     statALabel = label(kStatALabel, this);
@@ -212,8 +194,7 @@ void UpgradeShop::onExit() {
 }
 
 void UpgradeShop::playEffect(const std::string& name) const {
-    if (soundOn)
-        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
+    shop::playEffect(soundOn, name);
 }
 
 FaceSprite* UpgradeShop::makeFace(int slot, const std::string& record) {
@@ -240,14 +221,13 @@ void UpgradeShop::innView() {
 }
 
 bool UpgradeShop::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    const bool boxShown = noGemBox && noGemBox->isVisible();
+    const bool boxShown = noGemBox.shown();
     if (upgrading)
         return true;
     if (!boxShown && isTouchInsideCorner(backButton, touch)) {
         goBack();
-    } else if (boxShown && isTouchInsideCorner(noGemOk, touch)) {
-        playEffect("btnClick");
-        showNoGemBox(false);
+    } else if (boxShown && isTouchInsideCorner(noGemBox.ok, touch)) {
+        noGemBox.pressOk(soundOn);
     } else if (!boxShown && upgradeButton && upgradeButton->isVisible() &&
                isTouchInsideCorner(upgradeButton, touch)) {
         startUpgrade();
@@ -271,8 +251,8 @@ std::vector<TouchTarget> UpgradeShop::touchTargets() const {
     std::vector<TouchTarget> out;
     if (upgrading)
         return out;
-    if (noGemBox && noGemBox->isVisible()) {
-        out.push_back(cornerRuleTarget(noGemOk));
+    if (noGemBox.shown()) {
+        out.push_back(noGemBox.okTarget());
         return out;
     }
     out.push_back(cornerRuleTarget(backButton));
@@ -287,28 +267,14 @@ std::vector<TouchTarget> UpgradeShop::touchTargets() const {
 void UpgradeShop::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::BACK)
         return;
-    if (noGemBox && noGemBox->isVisible())
-        showNoGemBox(false);
+    if (noGemBox.shown())
+        noGemBox.show(false);
     else if (!upgrading)
         goBack();
 }
 
 void UpgradeShop::goBack() {
-    playEffect("btnClick");
-    auto* director = engine::Director::getInstance();
-    engine::Scene* hub = nav::shopHub();
-    // The splash stays at the bottom of the stack: never pop the last scene.
-    if (director->getSceneCount() > 1) {
-        director->popScene();
-        director->pushScene(hub);
-    } else {
-        director->replaceScene(hub);
-    }
-}
-
-void UpgradeShop::showNoGemBox(bool shown) {
-    show(noGemBox, shown);
-    show(noGemOk, shown);
+    shop::goBackToShopHub(soundOn);
 }
 
 int UpgradeShop::getGemCount() {
@@ -381,7 +347,7 @@ void UpgradeShop::createAni(const std::string& heroId) {
         figure->stopAllActions();
         figure->removeFromParent();
     }
-    figure = UiSprite("", kMid, placed(kFigure), 0, this, kZFigure, true);
+    figure = UiSprite("", kMid, at(kFigure), 0, this, kZFigure, true);
     if (!figure)
         return;
     figure->setName("figure");
@@ -396,7 +362,7 @@ void UpgradeShop::startUpgrade() {
     UserFile user = UserFile::load();
     const int gems = user.gems();
     if (gems < gemCost || !selectedFace) {
-        showNoGemBox(true);
+        noGemBox.show(true);
         return;
     }
     // The attempt is decided as it is paid for, and both are saved in one group.
@@ -475,7 +441,7 @@ void UpgradeShop::statUP() {
 void UpgradeShop::showResult(const char* file) {
     if (resultSprite)
         resultSprite->removeFromParent();
-    resultSprite = UiSprite(file, kMid, placed(kResult), 0, this, kZResult, true);
+    resultSprite = UiSprite(file, kMid, at(kResult), 0, this, kZResult, true);
     if (!resultSprite)
         return;
     resultSprite->setName("resultSprite");

@@ -13,16 +13,12 @@
 #include "app/Screen.h"
 #include "data/SaveNotice.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Scene.h"
+#include "shop/ShopScreen.h"
 
 namespace engine {
 class Animation;
-class Event;
 class Label;
-class Node;
 class Sprite;
-class Touch;
-enum class KeyCode : int;
 }  // namespace engine
 
 class CoinSprite;
@@ -68,7 +64,6 @@ private:
     void hideForMax();
     void showResult(const char* picture);
     FaceSprite* makeFace(int slot, const std::string& record);
-    void showNoGemBox(bool shown);
     void playEffect(const std::string& name) const;
 
     FaceSprite* selectedFace = nullptr;
@@ -102,8 +97,7 @@ private:
     engine::Label* gainBLabel = nullptr;
     engine::Label* gemCostLabel = nullptr;
     engine::Label* chanceLabel = nullptr;
-    engine::Sprite* noGemBox = nullptr;
-    engine::Sprite* noGemOk = nullptr;
+    shop::NoMoneyBox noGemBox;
 
     SaveFailureNotice saveNotice;
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/backend/FixedSteps.h"
+#include "engine/backend/SdlInput.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -17,33 +19,6 @@
 namespace engine {
 
 namespace {
-
-KeyCode toKeyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCode::BACK;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return KeyCode::ENTER;
-        case SDLK_SPACE:
-            return KeyCode::SPACE;
-        case SDLK_F11:
-            return KeyCode::F11;
-        case SDLK_p:
-            return KeyCode::P;
-        case SDLK_LEFT:
-            return KeyCode::LEFT_ARROW;
-        case SDLK_RIGHT:
-            return KeyCode::RIGHT_ARROW;
-        case SDLK_UP:
-            return KeyCode::UP_ARROW;
-        case SDLK_DOWN:
-            return KeyCode::DOWN_ARROW;
-        default:
-            return KeyCode::OTHER;
-    }
-}
 
 // Up or left is the previous page, down or right the next; "natural" scrolling is turned back.
 KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel) {
@@ -113,10 +88,7 @@ void WindowLoop::enterBackground() {
     if (background_)
         return;
     background_ = true;
-    if (mouseDown_) {
-        mouseDown_ = false;
-        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0);
-    }
+    touch_.cancel();
     app_.applicationDidEnterBackground();
 }
 
@@ -153,45 +125,26 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
                     break;
             }
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            if (handleDesktopKey(key, e.key.repeat != 0))
-                break;
-            if (TextField* field = TextField::focused()) {
-                if (key == SDLK_BACKSPACE) {
-                    field->deleteBackward();
-                    break;
-                }
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                    // The field keeps the focus; its screen decides what return does.
-                    if (!e.key.repeat)
-                        field->pressReturn();
-                    break;
-                }
-            }
-            if (!e.key.repeat)
-                events->dispatchKeyPressed(toKeyCode(key));
+        case SDL_KEYDOWN:
+            if (!handleDesktopKey(e.key.keysym.sym, e.key.repeat != 0))
+                dispatchKeyDown(e.key, GameKeys::Desktop);
             break;
-        }
         case SDL_KEYUP:
             if (!isDesktopKey(e.key.keysym.sym))
-                events->dispatchKeyReleased(toKeyCode(e.key.keysym.sym));
+                dispatchKeyUp(e.key, GameKeys::Desktop);
             break;
         case SDL_TEXTINPUT:
-            if (TextField* field = TextField::focused())
-                field->insertText(e.text.text);
+            dispatchTextInput(e.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
             // A press on the bars is no touch: a phone has nothing there to touch.
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ &&
-                onCanvas(e.button.x, e.button.y)) {
-                mouseDown_ = true;
-                events->dispatchTouchBegan(0, windowToView(e.button.x, e.button.y));
-            }
+            if (e.button.button == SDL_BUTTON_LEFT && !touch_.down() &&
+                onCanvas(e.button.x, e.button.y))
+                touch_.begin(windowToView(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_)
-                events->dispatchTouchMoved(0, heldToView(e.motion.x, e.motion.y));
+            if (touch_.down())
+                touch_.move(heldToView(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEWHEEL:
             // A notch of the wheel is an arrow key: screens that turn pages listen to those.
@@ -201,10 +154,8 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                events->dispatchTouchEnded(0, heldToView(e.button.x, e.button.y));
-            }
+            if (e.button.button == SDL_BUTTON_LEFT && touch_.down())
+                touch_.end(heldToView(e.button.x, e.button.y));
             break;
         default:
             break;
@@ -229,16 +180,6 @@ bool WindowLoop::handleDesktopKey(int key, bool repeat) {
     return true;
 }
 
-void WindowLoop::syncTextInput() {
-    const bool wanted = TextField::focused() != nullptr;
-    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (wanted)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
-    }
-}
-
 void WindowLoop::drawAndPresent() {
     syncTextInput();
     Renderer& renderer = window_.beginFrame(Director::getInstance()->getClearColor());
@@ -251,10 +192,8 @@ void WindowLoop::drawAndPresent() {
 void WindowLoop::drawFirstFrame() {
     // The first scene enters on a step, then it is shown before any event can send the game to
     // the background.
-    Director* director = Director::getInstance();
-    if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
-        director->stepFrame();
-    if (!director->hasEnded())
+    stepFirstSceneIn();
+    if (!Director::getInstance()->hasEnded())
         drawAndPresent();
 }
 
@@ -268,28 +207,19 @@ double WindowLoop::advance(double elapsed) {
     Director* director = Director::getInstance();
     if (!director->isAnimating()) {
         // In the background nothing steps; an uncovered window gets its last frame again.
-        pending_ = 0;
+        steps_.drop();
         if (exposed_)
             drawAndPresent();
         return kBackgroundWait;
     }
-    const double step = director->getAnimationInterval();
-    pending_ += elapsed;
-    int steps = 0;
-    while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-        director->stepFrame();
-        pending_ -= step;
-        ++steps;
-    }
-    if (steps == kMaxCatchUpSteps && pending_ >= step)
-        pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
+    const int steps = steps_.advance(elapsed);
     if (director->hasEnded())
         return 0;
     // Only a frame that moved on is drawn again (a display faster than the logic would
     // otherwise be shown the same frame several times over).
     if (steps > 0 || exposed_)
         drawAndPresent();
-    return step - pending_;
+    return steps_.untilNextStep();
 }
 
 int WindowLoop::run() {

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/backend/FixedSteps.h"
+#include "engine/backend/SdlInput.h"
 #include "engine/core/Types.h"
 
 union SDL_Event;
@@ -38,7 +40,7 @@ class Window;
 
 class WindowLoop {
 public:
-    static constexpr int kMaxCatchUpSteps = 5;
+    static constexpr int kMaxCatchUpSteps = FixedSteps::kMaxCatchUpSteps;
 
     WindowLoop(Window& window, Application& app);
     // Attaches the window as the drawing view and calls the launch hook.
@@ -78,7 +80,6 @@ private:
     Vec2 heldToView(int x, int y) const;
     void enterBackground();
     void enterForeground();
-    void syncTextInput();
     // The desktop's own keys (fullscreen, volume), handled before the game sees any key;
     // true when the key was one of them.
     bool handleDesktopKey(int key, bool repeat);
@@ -89,9 +90,9 @@ private:
     Application& app_;
     bool quit_ = false;
     bool background_ = false;
-    bool mouseDown_ = false;
+    SingleTouch touch_;     // the left mouse button
     bool exposed_ = false;  // the window needs its last frame drawn again
-    double pending_ = 0;    // logic time not yet stepped, in seconds
+    FixedSteps steps_;
     unsigned long framesDrawn_ = 0;
     MasterVolumeBackend* volume_ = nullptr;
     std::function<void()> changed_;

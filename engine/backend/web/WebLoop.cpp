@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "engine/app/Application.h"
+#include "engine/backend/FixedSteps.h"
+#include "engine/backend/SdlInput.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/web/Browser.h"
 #include "engine/core/Director.h"
@@ -43,21 +45,6 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (WebLoop* loop = currentLoop())
         loop->setHidden(event->hidden);
     return EM_FALSE;
-}
-
-KeyCode toKeyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCode::BACK;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return KeyCode::ENTER;
-        case SDLK_SPACE:
-            return KeyCode::SPACE;
-        default:
-            return KeyCode::OTHER;
-    }
 }
 
 // Fractions of the canvas from its top left to view points in design units (still from the
@@ -123,10 +110,7 @@ void WebLoop::enterBackground() {
     if (background_)
         return;
     background_ = true;
-    if (touching_) {
-        touching_ = false;
-        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0);
-    }
+    touch_.cancel();
     app_.applicationDidEnterBackground();
 }
 
@@ -137,27 +121,23 @@ void WebLoop::enterForeground() {
     app_.applicationWillEnterForeground();
     // The time spent hidden is no backlog to catch up.
     last_ = emscripten_get_now();
-    pending_ = 0;
+    steps_.drop();
 }
 
 void WebLoop::touchBegan(float x, float y) {
-    if (touching_ || background_)
-        return;
-    touching_ = true;
-    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(0, designPoint(x, y));
+    if (!background_)
+        touch_.begin(designPoint(x, y));
 }
 
 void WebLoop::touchMoved(float x, float y) {
-    if (touching_)
-        Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(0, designPoint(x, y));
+    touch_.move(designPoint(x, y));
 }
 
 void WebLoop::touchEnded(float x, float y) {
-    if (!touching_)
+    if (!touch_.down())
         return;
-    touching_ = false;
     finger_ = -1;
-    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(0, designPoint(x, y));
+    touch_.end(designPoint(x, y));
 }
 
 void WebLoop::pressBack() {
@@ -167,39 +147,23 @@ void WebLoop::pressBack() {
 }
 
 void WebLoop::handleEvent(const SDL_Event& e) {
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.getSDLWindow(), &w, &h);
     const float fw = w > 0 ? float(w) : 1.f, fh = h > 0 ? float(h) : 1.f;
     switch (e.type) {
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            if (TextField* field = TextField::focused()) {
-                if (key == SDLK_BACKSPACE) {
-                    field->deleteBackward();
-                    break;
-                }
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                    if (!e.key.repeat)
-                        field->pressReturn();
-                    break;
-                }
-            }
-            if (!e.key.repeat)
-                events->dispatchKeyPressed(toKeyCode(key));
+        case SDL_KEYDOWN:
+            dispatchKeyDown(e.key, GameKeys::Phone);
             break;
-        }
         case SDL_KEYUP:
-            events->dispatchKeyReleased(toKeyCode(e.key.keysym.sym));
+            dispatchKeyUp(e.key, GameKeys::Phone);
             break;
         case SDL_TEXTINPUT:
-            if (TextField* field = TextField::focused())
-                field->insertText(e.text.text);
+            dispatchTextInput(e.text);
             break;
         // The mouse; SDL's copies of touches are left out, the fingers come below.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                !touching_) {
+                !touch_.down()) {
                 finger_ = -1;
                 touchBegan(float(e.button.x) / fw, float(e.button.y) / fh);
             }
@@ -214,9 +178,9 @@ void WebLoop::handleEvent(const SDL_Event& e) {
                 touchEnded(float(e.button.x) / fw, float(e.button.y) / fh);
             break;
         case SDL_FINGERDOWN:
-            if (!touching_) {
+            if (!touch_.down()) {
                 touchBegan(e.tfinger.x, e.tfinger.y);
-                if (touching_)
+                if (touch_.down())
                     finger_ = static_cast<long long>(e.tfinger.fingerId);
             }
             break;
@@ -236,14 +200,8 @@ void WebLoop::handleEvent(const SDL_Event& e) {
 }
 
 void WebLoop::syncTextInput() {
-    const bool wanted = TextField::focused() != nullptr;
-    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (wanted)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
-        setTextWanted(wanted);
-    }
+    if (engine::syncTextInput())
+        setTextWanted(TextField::focused() != nullptr);
 }
 
 void WebLoop::takeOnScreenKeyboard() {
@@ -279,9 +237,7 @@ void WebLoop::publish(double workMs, int steps) {
 
 void WebLoop::firstFrame() {
     // At once: the first scene enters on a step, then it is shown.
-    Director* director = Director::getInstance();
-    if (!director->hasEnded() && director->isAnimating() && !director->getRunningScene())
-        director->stepFrame();
+    stepFirstSceneIn();
     drawAndPresent();
     markFirstFrame();
     last_ = emscripten_get_now();
@@ -308,19 +264,10 @@ void WebLoop::frame() {
         return;
 
     int steps = 0;
-    if (director->isAnimating()) {
-        const double step = director->getAnimationInterval();
-        pending_ += elapsed;
-        while (pending_ >= step && steps < kMaxCatchUpSteps && !director->hasEnded()) {
-            director->stepFrame();
-            pending_ -= step;
-            ++steps;
-        }
-        if (steps == kMaxCatchUpSteps && pending_ >= step)
-            pending_ = 0;  // a stall: drop the backlog instead of racing to catch up
-    } else {
-        pending_ = 0;
-    }
+    if (director->isAnimating())
+        steps = steps_.advance(elapsed);
+    else
+        steps_.drop();
     if (director->hasEnded())
         return;
     drawAndPresent();

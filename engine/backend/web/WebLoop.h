@@ -16,6 +16,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/backend/FixedSteps.h"
+#include "engine/backend/SdlInput.h"
+
 union SDL_Event;
 
 namespace engine {
@@ -30,7 +33,7 @@ void runEveryFrame(std::function<void()> frame);
 
 class WebLoop {
 public:
-    static constexpr int kMaxCatchUpSteps = 5;
+    static constexpr int kMaxCatchUpSteps = FixedSteps::kMaxCatchUpSteps;
 
     WebLoop(Window& window, Application& app);
     ~WebLoop();
@@ -63,10 +66,10 @@ private:
     Window& window_;
     Application& app_;
     bool background_ = false;
-    bool touching_ = false;
+    SingleTouch touch_;      // touch 0: the mouse or finger_
     long long finger_ = -1;  // the finger that is touch 0, or -1 for the mouse
     double last_ = 0;        // ms
-    double pending_ = 0;     // logic time not yet stepped, in seconds
+    FixedSteps steps_;
     bool started_ = false;
     std::string stack_;
 };

@@ -1,0 +1,116 @@
+#include "engine/backend/SdlInput.h"
+
+#include <SDL.h>
+
+#include "engine/core/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/TextField.h"
+
+namespace engine {
+
+namespace {
+
+EventDispatcher* events() {
+    return Director::getInstance()->getEventDispatcher();
+}
+
+KeyCode desktopKeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_F11:
+            return KeyCode::F11;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
+        default:
+            return KeyCode::OTHER;
+    }
+}
+
+}  // namespace
+
+KeyCode toKeyCode(SDL_Keycode key, GameKeys keys) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        default:
+            return keys == GameKeys::Desktop ? desktopKeyCode(key) : KeyCode::OTHER;
+    }
+}
+
+void dispatchKeyDown(const SDL_KeyboardEvent& e, GameKeys keys) {
+    const SDL_Keycode key = e.keysym.sym;
+    if (TextField* field = TextField::focused()) {
+        if (key == SDLK_BACKSPACE) {
+            field->deleteBackward();
+            return;
+        }
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            if (!e.repeat)
+                field->pressReturn();
+            return;
+        }
+    }
+    if (!e.repeat)
+        events()->dispatchKeyPressed(toKeyCode(key, keys));
+}
+
+void dispatchKeyUp(const SDL_KeyboardEvent& e, GameKeys keys) {
+    events()->dispatchKeyReleased(toKeyCode(e.keysym.sym, keys));
+}
+
+void dispatchTextInput(const SDL_TextInputEvent& e) {
+    if (TextField* field = TextField::focused())
+        field->insertText(e.text);
+}
+
+bool syncTextInput() {
+    const bool wanted = TextField::focused() != nullptr;
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE))
+        return false;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+    return true;
+}
+
+void SingleTouch::begin(Vec2 viewPoint) {
+    if (down_)
+        return;
+    down_ = true;
+    events()->dispatchTouchBegan(0, viewPoint);
+}
+
+void SingleTouch::move(Vec2 viewPoint) {
+    if (down_)
+        events()->dispatchTouchMoved(0, viewPoint);
+}
+
+void SingleTouch::end(Vec2 viewPoint) {
+    if (!down_)
+        return;
+    down_ = false;
+    events()->dispatchTouchEnded(0, viewPoint);
+}
+
+void SingleTouch::cancel() {
+    if (!down_)
+        return;
+    down_ = false;
+    events()->dispatchTouchCancelled(0);
+}
+
+}  // namespace engine
