@@ -284,13 +284,12 @@ TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheB
     const SDL_TimerID later = SDL_AddTimer(
         250,
         [](Uint32, void*) -> Uint32 {
-            SDL_Event e{};
-            e.type = SDL_WINDOWEVENT;
-            e.window.event = SDL_WINDOWEVENT_EXPOSED;
-            SDL_PushEvent(&e);
-            e = {};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
+            // Both in one call, which holds the queue's lock: the loop never reads between.
+            SDL_Event e[2]{};
+            e[0].type = SDL_WINDOWEVENT;
+            e[0].window.event = SDL_WINDOWEVENT_EXPOSED;
+            e[1].type = SDL_QUIT;
+            SDL_PeepEvents(e, 2, SDL_ADDEVENT, 0, 0);
             return 0;
         },
         nullptr);
