@@ -12,7 +12,9 @@
 // VARDELUNE_KILL_SEED=N draws other moments (the seed is printed with every scenario);
 // VARDELUNE_KILL_ROUNDS=N gives each scenario N kills at frames, N at file-system steps and
 // N/2 asynchronous ones (default 5; a number past the action's frames and steps takes every
-// one of them).
+// one of them); VARDELUNE_KILL_JOBS=N shares a scenario's kills among N processes (default 3).
+// One next start per scenario is made by the real program, headless, which leaves a picture of
+// the menu it reached in the build folder's screens/kills_<scenario>_menu.png.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -555,6 +557,16 @@ const Scenario kScenarios[] = {
      [](const Look& l, Kind& k) {
          return wholeOrNothing(l, {kUserFile, kSoldierFile}, k);
      }},
+    {"StockRefresh",
+     [] { return player(); },
+     [](Play& p) { p.open(nav::soldierShop()); },
+     [](Play& p) { p.tap(p.driver().find<ShopLayer>()->getRefreshButton()); },
+     watchShop,
+     {},
+     {},
+     [](const Look& l, Kind& k) {
+         return wholeOrNothing(l, {kUserFile, ShopLayer::generalListName(1)}, k);
+     }},
     {"ItemPurchase",
      [] { return player(); },
      [](Play& p) { p.open(nav::itemShop()); },
@@ -640,6 +652,33 @@ const Scenario kScenarios[] = {
      nullptr,
      nullptr,
      false},
+    // A player of an older version: the title brings the files up to date at the start,
+    // and the tutorial is skipped only with the fields that say it was.
+    {"OldVersionRepair",
+     [] {
+         Disk d = player();
+         PArray user = newplayer::user("Kim", "12_3_4_5");
+         user.resize(4);
+         d.put(kUserFile, user);
+         d.put(kItemFile, {"5", "5", "5", "2"});
+         d.files.erase(kTutorialFile);
+         return d;
+     },
+     [](Play&) {},
+     [](Play& p) { p.frames(130); },
+     nullptr,
+     {},
+     {},
+     [](const Look& l, Kind& k) {
+         // The next start finishes what a kill cut short, so only the new state may remain.
+         std::string f = wholeOrNothing(l, {kUserFile, kItemFile, kTutorialFile, kAdsFile}, k);
+         if (f.empty() && k != Kind::New)
+             f = "the next start did not bring the files up to date; ";
+         return f;
+     },
+     nullptr,
+     nullptr,
+     false},
     {"NewPlayer",
      [] {
          Disk d;
@@ -695,6 +734,14 @@ struct Kill {
     }
 };
 
+// The game being played, for the file-system seam to look at before each of its steps.
+Play* g_watched = nullptr;
+bool tellBeforeEachStep(const SteppedOps::Step&) {
+    if (g_watched && g_watched->watch)
+        g_watched->watch(*g_watched);
+    return false;
+}
+
 // One kill and what the next start found.
 struct Result {
     bool killed = false;
@@ -722,7 +769,11 @@ public:
             p.watch = s_.watch;
             if (s_.watch)
                 s_.watch(p);
+            // What the screen shows is told after every frame and before every file-system
+            // step, so a screen that showed a credit before saving it is caught in the act.
+            g_watched = &p;
             SteppedOps ops;
+            ops.killWhen = tellBeforeEachStep;
             if (kill.moment == Moment::StepBefore)
                 ops.killBefore = kill.at;
             if (kill.moment == Moment::StepAfter)
