@@ -39,6 +39,15 @@
 #include "shop/ShopLayer.h"
 #include "support/ScreenCheck.h"
 
+// The battle's kill counters, which the panels add to the daily quests on the way out.
+struct GameLayerProbe {
+    static void setKills(GameLayer& g, int kills1_4, int kills1_5, int killsAll) {
+        g.dailyQuest2 = kills1_4;
+        g.dailyQuest3 = kills1_5;
+        g.dailyQuest5 = killsAll;
+    }
+};
+
 namespace {
 
 using kills::Channel;
@@ -150,11 +159,14 @@ GameEnd* pushPanel() {
     return dynamic_cast<GameEnd*>(scene->getChildByName("GameEnd"));
 }
 
+// The battle on top, with kills to count for the daily quests (records 2, 3 and 5).
 GameLayer* battleBelow(Play& p) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     auto* battle = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     if (!battle)
         ADD_FAILURE() << "no battle under the panel: " << p.top();
+    else
+        GameLayerProbe::setKills(*battle, 7, 4, 120);
     return battle;
 }
 
@@ -228,7 +240,8 @@ std::string filesIn(const std::string& dir) {
 // touch, a new name when the title asks for one, the first run's guide and campaign map left
 // by the back key. Tells the parent the screens passed, the screen on top at the end and the
 // coins the menu shows.
-void nextStart(Play& p, const std::string& dir) {
+void nextStart(Play& p) {
+    const std::string dir = p.driver().dataDir();
     std::string path;
     bool askedName = false;
     for (int step = 0; step < 3000 && p.top() != "MenuLayer"; ++step) {
@@ -354,9 +367,16 @@ std::string judgeWin(const Look& l, Kind& kind, int fullCoins, bool boss) {
         f += "topStage " + stage + " neither old nor new; ";
     if (stageNew && coins != fullCoins)
         f += "the furthest stage moved without the whole balance; ";
-    if (coins == l.before.coins() && !gemsNew && !stageNew)
+    // The battle's kills reach the daily quests in the same group as the way out's balance.
+    const std::string quests = l.now.field(kDailyFile, 2, 0);
+    const bool questsNew = quests == l.after.field(kDailyFile, 2, 0);
+    if (!questsNew && quests != l.before.field(kDailyFile, 2, 0))
+        f += "the quest count " + quests + " is neither old nor new; ";
+    if (questsNew != stageNew)
+        f += "the quest counts and the furthest stage were saved apart; ";
+    if (coins == l.before.coins() && !gemsNew && !stageNew && !questsNew)
         kind = Kind::Old;
-    else if (coins == fullCoins && gemsNew && stageNew)
+    else if (coins == fullCoins && gemsNew && stageNew && questsNew)
         kind = Kind::New;
     else
         kind = Kind::Partial;
@@ -370,6 +390,7 @@ std::string judgeChallenge(const Look& l, Kind& kind, bool submits) {
     const bool results =
         l.now.gems() == l.after.gems() && l.now.bytes(kItemFile) == l.after.bytes(kItemFile);
     const bool coins = l.now.coins() == l.after.coins();
+    const bool quests = l.now.field(kDailyFile, 2, 0) == l.after.field(kDailyFile, 2, 0);
     const bool daily = l.now.field(kDailyFile, 4, 0) == "1";
     const bool once = l.now.field(kOnceFile, 2, 0) == "1";
     std::string f;
@@ -382,7 +403,13 @@ std::string judgeChallenge(const Look& l, Kind& kind, bool submits) {
              "; ";
     if (!submits && (daily || once))
         f += "quests marked without a submission; ";
-    kind = !results ? Kind::Old : (submits ? once : coins) ? Kind::New : Kind::Partial;
+    // The way out saves the battle's kills for the quests with what the count-up still held.
+    if (!quests && l.now.field(kDailyFile, 2, 0) != l.before.field(kDailyFile, 2, 0))
+        f += "the quest counts are neither old nor new; ";
+    if ((quests && !coins) || (daily && !quests) || (submits && coins != quests))
+        f += std::string("the way out is half saved: coins ") + (coins ? "1" : "0") +
+             " quest counts " + (quests ? "1" : "0") + "; ";
+    kind = !results ? Kind::Old : (submits ? once : quests) ? Kind::New : Kind::Partial;
     return f;
 }
 
@@ -431,6 +458,83 @@ std::string judgeNewPlayer(const Look& l, Kind& kind) {
     return f;
 }
 
+// ---- folders and actions shared by several rows ----
+
+std::string freshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vd_kills_XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return "";
+    return pattern + "/";
+}
+
+// The folder a kill leaves in the middle of a group of saves: `start` played up to `act`,
+// killed at the first file-system step `stop` picks, once the group's intent is in place.
+Disk cutShort(const Disk& start, void (*open)(Play&), void (*act)(Play&),
+              bool (*stop)(const SteppedOps::Step&)) {
+    const std::string dir = freshFolder();
+    start.write(dir);
+    Child child([&](Channel& out) {
+        screencheck::Pause unchecked;
+        Play p(dir, out);
+        p.frames(1);
+        open(p);
+        SteppedOps ops;
+        ops.killWhen = stop;
+        setFileOps(&ops);
+        act(p);
+    });
+    const Ended ended = child.end();
+    Disk cut = Disk::read(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    if (!ended.killed || !cut.has(kSaveGroupIntent))
+        ADD_FAILURE() << "the action was not cut short in the middle of its group";
+    return cut;
+}
+
+// A player whose daily quest 5 is finished and not yet claimed (500 coins and 10 gems).
+Disk claimable() {
+    Disk d = player();
+    PArray daily = questList(true);
+    daily[5] = PValue::array({"3500", "0", "0"});
+    d.put(kDailyFile, daily);
+    return d;
+}
+void openQuests(Play& p) {
+    p.open(nav::questScreen());
+}
+void claimRow5(Play& p) {
+    p.tap("rowBtn5");
+    p.frames(2);
+}
+// Claiming again, by its button and where its button was.
+void claimAgain(Play& p) {
+    p.open(nav::questScreen());
+    if (p.node("rowBtn5"))
+        p.tap("rowBtn5");
+    p.tapAt(871, 65);
+    p.tapAt(871, 65);
+}
+// However often it was claimed, the quest paid once and is marked claimed.
+std::string paidOnce(const Disk&, const Disk& again) {
+    std::string f;
+    if (again.coins() != kCoins + 500 || again.gems() != kGems + 10)
+        f += "after claiming again: " + std::to_string(again.coins()) + " coins, " +
+             std::to_string(again.gems()) + " gems; ";
+    if (again.field(kDailyFile, 5, 2) != "1")
+        f += "the quest is not marked claimed; ";
+    return f;
+}
+
+void openOptions(Play& p) {
+    p.open(nav::options());
+}
+void reset(Play& p) {
+    p.tap("resetBtn");
+    p.tap("alertYes");
+    p.frames(3);
+}
+
 // ---- the table ----
 
 struct Scenario {
@@ -446,7 +550,8 @@ struct Scenario {
     // The action once more after the next start, and what it may have paid.
     void (*again)(Play&) = nullptr;
     std::string (*judgeAgain)(const Disk& now, const Disk& afterAgain) = nullptr;
-    bool balances = true;  // false: no player's balance to follow (reset, new player)
+    bool balances = true;     // false: no player's balance to follow (reset, new player)
+    bool fromLaunch = false;  // the action is the start of the game, killed from its launch
 };
 
 void openBattle(Play& p, int map, int level) {
@@ -602,49 +707,21 @@ const Scenario kScenarios[] = {
          return wholeOrNothing(l, {kUserFile, kSoldierFile}, k);
      }},
     {"QuestClaim",
-     [] {
-         Disk d = player();
-         PArray daily = questList(true);
-         daily[5] = PValue::array({"3500", "0", "0"});
-         d.put(kDailyFile, daily);
-         return d;
-     },
-     [](Play& p) { p.open(nav::questScreen()); },
-     [](Play& p) {
-         p.tap("rowBtn5");
-         p.frames(2);
-     },
+     claimable,
+     openQuests,
+     claimRow5,
      watchQuests,
      {},
      {},
      [](const Look& l, Kind& k) {
          return wholeOrNothing(l, {kUserFile, kDailyFile}, k);
      },
-     // Claiming again, by its button and where its button was, pays nothing more.
-     [](Play& p) {
-         p.open(nav::questScreen());
-         if (p.node("rowBtn5"))
-             p.tap("rowBtn5");
-         p.tapAt(871, 65);
-         p.tapAt(871, 65);
-     },
-     [](const Disk&, const Disk& again) -> std::string {
-         std::string f;
-         if (again.coins() != kCoins + 500 || again.gems() != kGems + 10)
-             f += "after claiming again: " + std::to_string(again.coins()) + " coins, " +
-                  std::to_string(again.gems()) + " gems; ";
-         if (again.field(kDailyFile, 5, 2) != "1")
-             f += "the quest is not marked claimed; ";
-         return f;
-     }},
+     claimAgain,
+     paidOnce},
     {"OptionsReset",
      [] { return player(); },
-     [](Play& p) { p.open(nav::options()); },
-     [](Play& p) {
-         p.tap("resetBtn");
-         p.tap("alertYes");
-         p.frames(3);
-     },
+     openOptions,
+     reset,
      nullptr,
      {},
      {},
@@ -652,6 +729,59 @@ const Scenario kScenarios[] = {
      nullptr,
      nullptr,
      false},
+    // The start after a kill in the middle of a claim's group is killed in turn while it
+    // finishes the group: the start after that finishes it, and the claim pays once.
+    {"ClaimFinishedByAKilledStart",
+     [] {
+         return cutShort(claimable(), openQuests, claimRow5, [](const SteppedOps::Step& s) {
+             return s.call == Call::Rename && s.what.ends_with(" USER.plist");
+         });
+     },
+     [](Play&) {},
+     nextStart,
+     nullptr,
+     {},
+     {},
+     [](const Look& l, Kind& k) {
+         std::string f = wholeOrNothing(l, {kUserFile, kDailyFile}, k);
+         if (f.empty() && k != Kind::New)
+             f = "the claim cut short was not finished; ";
+         return f + paidOnce(l.now, l.now);
+     },
+     claimAgain,
+     paidOnce,
+     false,
+     true},
+    // The same for a reset: the files it deletes are deleted by the start after next, and the
+    // settings stay.
+    {"ResetFinishedByAKilledStart",
+     [] {
+         return cutShort(player(), openOptions, reset, [](const SteppedOps::Step& s) {
+             return s.call == Call::Rename && s.what.starts_with("DAILY.plist .");
+         });
+     },
+     [](Play&) {},
+     nextStart,
+     nullptr,
+     {},
+     {},
+     [](const Look& l, Kind& k) {
+         k = Kind::New;
+         std::string f;
+         if (l.now.bytes(kOptionFile) != l.before.bytes(kOptionFile))
+             f += "the settings did not survive; ";
+         if (l.now.field(kUserFile, 0) != "Lee" || l.now.coins() != 0)
+             f += "the reset was not finished: " + l.now.field(kUserFile, 0) + "; ";
+         const std::string left = "," + l.start.last("atNameEntry") + ",";
+         for (const char* n : kPlayerFiles)
+             if (left.find("," + std::string(n) + ",") != std::string::npos)
+                 f += std::string(n) + " outlived the reset; ";
+         return f;
+     },
+     nullptr,
+     nullptr,
+     false,
+     true},
     // A player of an older version: the title brings the files up to date at the start,
     // and the tutorial is skipped only with the fields that say it was.
     {"OldVersionRepair",
@@ -763,31 +893,43 @@ public:
             std::optional<screencheck::Pause> unchecked;
             if (!checked)
                 unchecked.emplace();
-            Play p(dir_, out);
-            p.frames(1);
-            s_.open(p);
-            p.watch = s_.watch;
-            if (s_.watch)
-                s_.watch(p);
             // What the screen shows is told after every frame and before every file-system
             // step, so a screen that showed a credit before saving it is caught in the act.
-            g_watched = &p;
             SteppedOps ops;
             ops.killWhen = tellBeforeEachStep;
             if (kill.moment == Moment::StepBefore)
                 ops.killBefore = kill.at;
             if (kill.moment == Moment::StepAfter)
                 ops.killAfter = kill.at;
-            setFileOps(&ops);
-            const int base = p.framesPlayed();
-            if (kill.moment == Moment::Frame)
-                p.killAtFrame = base + int(kill.at);
-            out.say("ready");
-            const auto start = std::chrono::steady_clock::now();
+            auto start = std::chrono::steady_clock::now();
+            // An action that is the start itself is killed from the launch on, where the
+            // splash finishes what an earlier kill cut short.
+            if (s_.fromLaunch) {
+                setFileOps(&ops);
+                out.say("ready");
+            }
+            Play p(dir_, out);
+            g_watched = &p;
+            const int base = s_.fromLaunch ? 0 : 1;
+            if (s_.fromLaunch && kill.moment == Moment::Frame)
+                p.killAtFrame = int(kill.at);
+            p.frames(1);
+            s_.open(p);
+            p.watch = s_.watch;
+            if (s_.watch)
+                s_.watch(p);
+            if (!s_.fromLaunch) {
+                if (kill.moment == Moment::Frame)
+                    p.killAtFrame = p.framesPlayed() + int(kill.at);
+                setFileOps(&ops);
+                out.say("ready");
+                start = std::chrono::steady_clock::now();
+            }
+            const int first = s_.fromLaunch ? base : p.framesPlayed();
             s_.act(p);
             const long long micros = kills::microsSince(start);
             setFileOps(nullptr);
-            out.say("frames", std::to_string(p.framesPlayed() - base));
+            out.say("frames", std::to_string(p.framesPlayed() - first));
             out.say("steps", std::to_string(ops.steps.size()));
             out.say("micros", std::to_string(micros));
         });
@@ -805,7 +947,7 @@ public:
             if (!checked)
                 unchecked.emplace();
             Play p(dir_, out);
-            nextStart(p, dir_);
+            nextStart(p);
         });
         return child.end();
     }
@@ -905,13 +1047,6 @@ private:
     const Scenario& s_;
     std::string dir_;
 };
-
-std::string freshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vd_kills_XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        return "";
-    return pattern + "/";
-}
 
 class KillCampaign : public ::testing::TestWithParam<Scenario> {};
 
