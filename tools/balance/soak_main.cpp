@@ -12,11 +12,12 @@ int main(int argc, char** argv) {
     // The build's pictures, fonts and sounds unless told otherwise.
     setenv("VARDELUNE_ASSETS", VARDELUNE_ASSET_DIR, 0);
     balance::SoakOptions options;
-    // The resident memory swings by a few MiB with the pictures of the last battle; the heap
-    // in use at rest by some tens of KiB. A leak of one small record per battle is over 1 MiB
-    // in an hour (the soak plays some 30 000 battles), so the heap's allowance is that.
+    // The resident memory swings by a few MiB with the pictures of the last battle (freed
+    // memory the allocator keeps); the heap in use at rest moves by some 10 KiB. The windows
+    // compared are half the run apart, some 15 000 battles in an hour: a record of 20 bytes
+    // kept per battle shows as 300 KiB there, so the heap's allowance is 256 KiB.
     long allowed = 4096;
-    long allowedHeap = 1024;
+    long allowedHeap = 256;
     options.stageDir = std::string(VARDELUNE_SOURCE_DIR) + "/assets/stage_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
