@@ -259,14 +259,25 @@ SoakReport runSoak(const SoakOptions& options) {
             best = std::max(best, cps[i].*field);
         return best;
     };
+    auto median = [&](size_t from, size_t to, long SoakCheckpoint::*field) {
+        std::vector<long> values;
+        for (size_t i = from; i < to; ++i)
+            values.push_back(cps[i].*field);
+        if (values.empty())
+            return 0L;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
     const size_t n = cps.size();
     if (n > warm) {
-        // The memory swings with the pictures of the last battle, so windows are compared:
-        // the highest of the last quarter against the highest of the quarter after warm-up.
+        // At rest the resident memory still swings by tens of MiB with what the allocator
+        // kept of the last battle's pictures (freed, not handed back), so the highest value
+        // of a stretch is one lucky or unlucky moment; a leak lifts the whole stretch. The
+        // medians of the last quarter and of the quarter after the warm-up are compared.
         const size_t last = std::max(warm + 1, n - n / 4);
-        const size_t second = std::min(last, 2 * warm);
+        const size_t second = std::max(std::min(last, 2 * warm), warm + 1);
         auto growth = [&](long SoakCheckpoint::*field) {
-            return highest(last, n, field) - highest(warm, std::max(second, warm + 1), field);
+            return median(last, n, field) - median(warm, second, field);
         };
         report.residentGrowthKiB = growth(&SoakCheckpoint::residentKiB);
         report.heapGrowthKiB = growth(&SoakCheckpoint::heapInUseKiB);

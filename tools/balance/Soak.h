@@ -26,7 +26,7 @@ struct SoakCheckpoint {
 struct SoakReport {
     std::vector<SoakCheckpoint> checkpoints;
     // After the warm-up (the first quarter of the checkpoints, at least one): growth of the
-    // highest resident memory and heap in use of the last quarter over those of the second
+    // median resident memory and heap in use of the last quarter over those of the second
     // quarter, and of each live count from its highest warm-up value to the last checkpoint's.
     long residentGrowthKiB = 0;
     long heapGrowthKiB = 0;

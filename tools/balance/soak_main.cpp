@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
     // The build's pictures, fonts and sounds unless told otherwise.
     setenv("VARDELUNE_ASSETS", VARDELUNE_ASSET_DIR, 0);
     balance::SoakOptions options;
-    // The resident memory swings by a few MiB with the pictures of the last battle (freed
-    // memory the allocator keeps); the heap in use at rest moves by some 10 KiB. The windows
-    // compared are half the run apart, some 15 000 battles in an hour: a record of 20 bytes
-    // kept per battle shows as 300 KiB there, so the heap's allowance is 256 KiB.
+    // The medians of the resident memory move by a MiB or two between stretches of a run
+    // (what the allocator keeps of freed pictures); those of the heap in use at rest by a few
+    // KiB. The stretches compared are half the run apart, some 15 000 battles in an hour: a
+    // record of 20 bytes kept per battle shows as 300 KiB there, so the heap's allowance is
+    // 256 KiB.
     long allowed = 4096;
     long allowedHeap = 256;
     options.stageDir = std::string(VARDELUNE_SOURCE_DIR) + "/assets/stage_data";
