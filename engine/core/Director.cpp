@@ -9,6 +9,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -196,6 +197,7 @@ void Director::drawScene(Scene* scene, Renderer& renderer) {
 void Director::purgeCachedData() {
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
+    Label::purgeMeasuredTexts();
 }
 
 void Director::reset() {

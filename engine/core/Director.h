@@ -79,7 +79,8 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
-    // Drops cached textures and sprite frames that nothing uses.
+    // Drops cached textures and sprite frames that nothing uses, and the measured sizes of
+    // outline texts.
     void purgeCachedData();
 
 private:

@@ -153,6 +153,17 @@ Label::Label() : cache_(std::make_unique<Cache>()) {
 
 Label::~Label() = default;
 
+void Label::purgeMeasuredTexts() {
+    FontLibrary::get().measured.clear();
+}
+
+size_t Label::measuredTextCount() {
+    size_t count = 0;
+    for (const auto& [font, m] : FontLibrary::get().measured)
+        count += m.sizes.size();
+    return count;
+}
+
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions, TextHAlignment h, TextVAlignment v) {
     auto* label = new Label();

@@ -51,6 +51,13 @@ public:
     // Content size follows the text; asking for it lays the text out if needed.
     Size getLaidOutSize();
 
+    // Single lines of outline text are measured once per font and the sizes kept (a few
+    // thousand texts a font at most). Director::purgeCachedData drops them with the unused
+    // pictures, so what a battle's changing numbers filled goes when the battle does.
+    static void purgeMeasuredTexts();
+    // How many measured texts are kept, over all fonts.
+    static size_t measuredTextCount();
+
     void visit(Renderer& renderer, const AffineTransform& parentToWorld,
                uint8_t parentOpacity) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity) override;

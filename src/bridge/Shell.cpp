@@ -11,7 +11,7 @@
 namespace {
 
 std::unique_ptr<Shell>& installedShell() {
-    static std::unique_ptr<Shell> shell = std::make_unique<RecordingShell>();
+    static std::unique_ptr<Shell> shell = std::make_unique<SilentShell>();
     return shell;
 }
 
@@ -42,7 +42,7 @@ JavaArg javaText(const std::string& text) {
 
 void setShell(std::unique_ptr<Shell> shell) {
     if (!shell)
-        shell = std::make_unique<RecordingShell>();
+        shell = std::make_unique<SilentShell>();
     installedShell() = std::move(shell);
 }
 

@@ -3,7 +3,7 @@
 // goes through callShell(), which writes it to the platform log (kind "bridge", the Java
 // method's name) and hands it to the installed shell. The phone build installs a shell that
 // calls the static Java method; the desktop program installs the desktop shell; tests install
-// the recording shell.
+// the recording shell. Until one is installed, calls go to the silent shell.
 
 #include <memory>
 #include <optional>
@@ -31,14 +31,22 @@ public:
     virtual void call(const ShellCall& call) = 0;
 };
 
-// Installs the shell every later call goes to; nullptr installs the recording shell.
+// Installs the shell every later call goes to; nullptr installs the silent shell.
 void setShell(std::unique_ptr<Shell> shell);
-// The installed shell (the recording shell until one is installed).
+// The installed shell (the silent shell until one is installed).
 Shell& currentShell();
 // Records the call in the platform log and forwards it to the installed shell.
 void callShell(const ShellCall& call);
 
-// Keeps every call it receives and does nothing else, like a shell whose methods are missing.
+// Does nothing with a call, like a shell whose methods are missing, and keeps nothing: a
+// process that never installs a shell (the balance and soak tools, a long headless session)
+// plays for hours without its memory growing.
+class SilentShell final : public Shell {
+public:
+    void call(const ShellCall&) override {}
+};
+
+// Keeps every call it receives and does nothing else, for tests that read the calls back.
 class RecordingShell final : public Shell {
 public:
     void call(const ShellCall& call) override { calls_.push_back(call); }

@@ -140,6 +140,20 @@ TEST_F(ShellCallsTest, EveryCallShowsInThePlatformLog) {
     EXPECT_EQ(calls[2].name, "MsgPopupAppExit");
 }
 
+// A process that installs no shell (the balance and soak tools play for hours) must not keep
+// its calls: the log shows them, and the shell in place holds none.
+TEST_F(ShellCallsTest, WithNoShellInstalledNoCallIsKept) {
+    setShell(nullptr);
+    shell_ = nullptr;
+    for (int battle = 0; battle < 500; ++battle) {
+        show_midbanner_GameEnd_Pause(5, 6);
+        hide_banner_Game();
+        flurry_stage("1-1", battle % 2 == 0);
+    }
+    EXPECT_EQ(engine::PlatformLog::find("bridge").size(), 1500u);
+    EXPECT_EQ(dynamic_cast<RecordingShell*>(&currentShell()), nullptr);
+}
+
 class DesktopShellTest : public BridgeTest {
 protected:
     void TearDown() override {

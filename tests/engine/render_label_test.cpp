@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Director.h"
 #include "engine/render/BMFont.h"
 #include "engine/render/Label.h"
 #include "render_fixture.h"
@@ -283,6 +284,29 @@ TEST_F(LabelRender, OutlineTextIsMeasuredAtOnceAndRenderedWhenDrawn) {
     // Two lines are rendered at once and stand taller than one.
     Label* two = Label::createWithTTF("one\ntwo", kKoreanFont, 40.f);
     EXPECT_GT(two->getContentSize().height, 1.5f * measured.height);
+}
+
+TEST_F(LabelRender, MeasuredTextsStayBoundedAndGoWhenCachesArePurged) {
+    // A coin counter over a long session shows ever new numbers: what is kept for them stays
+    // bounded, and leaving a battle (which purges the caches) lets it all go.
+    engine::Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(Label::measuredTextCount(), 0u);
+    Label* coins = Label::createWithTTF("0", kKoreanFont, 20.f);
+    Label* score = Label::createWithTTF("0", kKoreanFont, 30.f);
+    for (int i = 0; i < 10000; ++i) {
+        coins->setString(std::to_string(90000 + i));
+        score->setString(std::to_string(i));
+        ASSERT_LE(Label::measuredTextCount(), 2u * 4096u) << "after " << i << " texts";
+    }
+    EXPECT_GT(Label::measuredTextCount(), 0u);
+    const Size before = score->getLaidOutSize();
+    engine::Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(Label::measuredTextCount(), 0u);
+    // Measured again afresh (a label lays its text out when given it), to the same size.
+    score->setString("0");
+    score->setString(std::to_string(9999));
+    EXPECT_EQ(score->getLaidOutSize(), before);
+    EXPECT_EQ(Label::measuredTextCount(), 2u);
 }
 
 TEST_F(LabelRender, MissingFontsGiveEmptyLabelsNotNulls) {

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <random>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Arena.h"
 #include "app/Navigation.h"
 #include "battle/GameLayer.h"
@@ -30,9 +34,20 @@ long residentKiB() {
     return resident * 4;  // 4 KiB pages on every machine this runs on
 }
 
-bool SoakReport::sound(long allowedGrowthKiB) const {
-    return !checkpoints.empty() && residentGrowthKiB <= allowedGrowthKiB && nodesLeaked <= 0 &&
-           actionsLeaked <= 0 && texturesLeaked <= 0;
+long heapInUseKiB() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 info = mallinfo2();
+    // Small blocks and blocks mapped on their own.
+    return long((info.uordblks + info.hblkhd) / 1024);
+#else
+    return 0;
+#endif
+}
+
+bool SoakReport::sound(long allowedResidentGrowthKiB, long allowedHeapGrowthKiB) const {
+    return !checkpoints.empty() && residentGrowthKiB <= allowedResidentGrowthKiB &&
+           heapGrowthKiB <= allowedHeapGrowthKiB && nodesLeaked <= 0 && actionsLeaked <= 0 &&
+           texturesLeaked <= 0;
 }
 
 namespace {
@@ -220,13 +235,18 @@ SoakReport runSoak(const SoakOptions& options) {
         c.nodes = live.nodes;
         c.actions = live.actions;
         c.textures = live.textures;
-        report.checkpoints.push_back(c);
+        // An hour's checkpoints take most of a MiB: that memory is the soak's, not the game's.
+        std::vector<SoakCheckpoint>& list = report.checkpoints;
+        if (list.size() == list.capacity())
+            list.reserve(2 * list.size() + 64);
+        c.heapInUseKiB = heapInUseKiB() - long(list.capacity() * sizeof(SoakCheckpoint) / 1024);
+        list.push_back(c);
         if (options.verbose)
             std::printf(
-                "%8.1f s wall %9.0f s game  rss %7ld KiB  nodes %6ld actions %5ld "
-                "textures %4ld  battles %5d pauses %4d trips %5d\n",
-                c.wallSeconds, c.gameSeconds, c.residentKiB, c.nodes, c.actions, c.textures,
-                c.battles, c.pauses, c.roundTrips);
+                "%8.1f s wall %9.0f s game  rss %7ld KiB  heap %7ld KiB  nodes %6ld "
+                "actions %5ld textures %4ld  battles %5d pauses %4d trips %5d\n",
+                c.wallSeconds, c.gameSeconds, c.residentKiB, c.heapInUseKiB, c.nodes, c.actions,
+                c.textures, c.battles, c.pauses, c.roundTrips);
         std::fflush(stdout);
     } while (wall() < options.wallSeconds ||
              report.checkpoints.size() < size_t(options.minCheckpoints));
@@ -239,15 +259,28 @@ SoakReport runSoak(const SoakOptions& options) {
             best = std::max(best, cps[i].*field);
         return best;
     };
+    auto median = [&](size_t from, size_t to, long SoakCheckpoint::*field) {
+        std::vector<long> values;
+        for (size_t i = from; i < to; ++i)
+            values.push_back(cps[i].*field);
+        if (values.empty())
+            return 0L;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
     const size_t n = cps.size();
     if (n > warm) {
-        // The memory swings with the pictures of the last battle, so windows are compared:
-        // the highest of the last quarter against the highest of the quarter after warm-up.
+        // At rest the resident memory still swings by tens of MiB with what the allocator
+        // kept of the last battle's pictures (freed, not handed back), so the highest value
+        // of a stretch is one lucky or unlucky moment; a leak lifts the whole stretch. The
+        // medians of the last quarter and of the quarter after the warm-up are compared.
         const size_t last = std::max(warm + 1, n - n / 4);
-        const size_t second = std::min(last, 2 * warm);
-        report.residentGrowthKiB =
-            highest(last, n, &SoakCheckpoint::residentKiB) -
-            highest(warm, std::max(second, warm + 1), &SoakCheckpoint::residentKiB);
+        const size_t second = std::max(std::min(last, 2 * warm), warm + 1);
+        auto growth = [&](long SoakCheckpoint::*field) {
+            return median(last, n, field) - median(warm, second, field);
+        };
+        report.residentGrowthKiB = growth(&SoakCheckpoint::residentKiB);
+        report.heapGrowthKiB = growth(&SoakCheckpoint::heapInUseKiB);
         report.nodesLeaked = cps.back().nodes - highest(0, warm, &SoakCheckpoint::nodes);
         report.actionsLeaked = cps.back().actions - highest(0, warm, &SoakCheckpoint::actions);
         report.texturesLeaked = cps.back().textures - highest(0, warm, &SoakCheckpoint::textures);
