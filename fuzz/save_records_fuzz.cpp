@@ -12,8 +12,6 @@
 // player's; bit 1: the bytes are a save group intent to seal), the rest is the file.
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,21 +66,6 @@ void writeNewPlayer() {
     SavePList(kTutorialFile, {"1"});
 }
 
-uint64_t fnv1a(std::string_view bytes) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-std::string hex(uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, value);
-    return text;
-}
-
 // An intent whose fingerprints the fuzzer could never guess: every line naming a temporary
 // gets one (holding a small save), with its true size and fingerprint, and the whole is
 // sealed, so that the recovery's reading of the lines is what gets explored.
@@ -110,14 +93,14 @@ std::string sealIntent(std::string_view text) {
             fields[0].find('/') == std::string::npos && fields[0].size() < 200) {
             fuzz::writeBytes(saveFolder + fields[0], temp);
             fields[4] = std::to_string(temp.size());
-            fields[5] = hex(fnv1a(temp));
+            fields[5] = saveFingerprint(temp);
             line = fields[0];
             for (size_t i = 1; i < fields.size(); ++i)
                 line += "\t" + fields[i];
         }
         out += line + "\n";
     }
-    return out + "end\t" + hex(fnv1a(out)) + "\n";
+    return out + "end\t" + saveFingerprint(out) + "\n";
 }
 
 // Every field of `before` that the writer did not set is still there after the save.

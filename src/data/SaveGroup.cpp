@@ -11,6 +11,7 @@
 #include "data/FileOps.h"
 #include "data/PListCodec.h"
 #include "data/SaveRecord.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveHook.h"
 
@@ -39,15 +40,6 @@ constexpr std::size_t kMaxNameLength = 200;
 
 std::string writableDir() {
     return engine::FileUtils::getInstance()->getWritablePath();
-}
-
-uint64_t fingerprint(std::string_view bytes) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
 }
 
 std::string hex(uint64_t value) {
@@ -143,7 +135,7 @@ std::string intentText(const std::vector<Entry>& entries) {
         text += (e.removal ? "-" : e.temp) + '\t' + (e.kept.empty() ? "-" : e.kept) + '\t' +
                 e.target + '\t' + (e.existed ? "1" : "0") + '\t' + std::to_string(e.size) + '\t' +
                 hex(e.print) + '\n';
-    return text + kIntentEnd + hex(fingerprint(text)) + "\n";
+    return text + kIntentEnd + saveFingerprint(text) + "\n";
 }
 
 std::vector<std::string> splitOn(std::string_view text, char delimiter) {
@@ -180,7 +172,7 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
     const std::string sealText = text.substr(endLine + std::strlen(kIntentEnd),
                                              text.size() - 1 - endLine - std::strlen(kIntentEnd));
     if (!parseHex(sealText, seal) ||
-        seal != fingerprint(std::string_view(text).substr(0, endLine))) {
+        seal != engine::fnv1a64(std::string_view(text).substr(0, endLine))) {
         why = "its seal does not match";
         return false;
     }
@@ -225,7 +217,7 @@ bool parseIntent(const std::string& text, std::vector<Entry>& entries, std::stri
 bool holdsNew(const std::string& path, const Entry& e, bool followLinks) {
     std::string bytes;
     return readRegularFile(path, kMaxPListBytes, bytes, followLinks) == ReadResult::Ok &&
-           bytes.size() == e.size && fingerprint(bytes) == e.print;
+           bytes.size() == e.size && engine::fnv1a64(bytes) == e.print;
 }
 
 bool isAbsent(const std::string& path) {
@@ -417,7 +409,7 @@ bool planEntry(const std::string& dir, const std::string& name, const PArray& co
         return refuseToSave(e.target, "it would be larger than a save file may be", EFBIG);
     if (!e.removal) {
         e.size = encoded.size();
-        e.print = fingerprint(encoded);
+        e.print = engine::fnv1a64(encoded);
     }
     struct stat info {};
     if (::lstat((dir + e.target).c_str(), &info) == 0) {
@@ -642,4 +634,8 @@ bool saveFolderReady() {
     if (state.looked && state.ready && state.dir == writableDir())
         return true;
     return recoverSaveGroup() != GroupRecovery::Stuck;
+}
+
+std::string saveFingerprint(std::string_view bytes) {
+    return hex(engine::fnv1a64(bytes));
 }

@@ -27,6 +27,7 @@
 // or completed together with the rest of its group.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/PList.h"
@@ -63,6 +64,8 @@ private:
 
 // The intent file in the writable directory while a group is being applied.
 inline constexpr char kSaveGroupIntent[] = ".savegroup-intent";
+// The fingerprint the intent file gives `bytes` (its temporaries and its own seal).
+std::string saveFingerprint(std::string_view bytes);
 
 enum class GroupRecovery {
     Nothing,    // no intent file

@@ -32,16 +32,6 @@ protected:
     static size_t notices() { return count("messageBox", kProgressNotSaved); }
 };
 
-// A disk that takes nothing more: every write fails with ENOSPC.
-struct FullDisk : FaultyOps {
-    FullDisk() {
-        failing = Call::Write;
-        nth = 1;
-        failCount = 1 << 30;
-        error = ENOSPC;
-    }
-};
-
 TEST_F(PanelSavesTest, ABossRewardKilledBetweenItsFilesIsPaidExactlyOnceOverTheNextTwoWins) {
     // Killed just before the rename of the one file or the other of the boss reward's group.
     for (const char* file : {" USER.plist", " BOSS.plist"}) {
@@ -49,9 +39,7 @@ TEST_F(PanelSavesTest, ABossRewardKilledBetweenItsFilesIsPaidExactlyOnceOverTheN
         SetUp();
         static std::string stopAt;
         stopAt = file;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(killedInChild([&] {
             winBossLevel();
             untilTick(GameEnd::kBossRewardTick - 1);
             SteppedOps ops;
@@ -60,11 +48,7 @@ TEST_F(PanelSavesTest, ABossRewardKilledBetweenItsFilesIsPaidExactlyOnceOverTheN
             };
             setFileOps(&ops);
             driver_->frames(12);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
         // The next start finishes the group: the reward is in the balance and marked paid.
         testing::internal::CaptureStderr();
         CleanStaleSaveFiles();

@@ -3,10 +3,12 @@
 // process on a chosen one: the seams the atomic-save and save-group tests go through.
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +98,16 @@ private:
     }
 };
 
+// A disk that takes nothing more: every write fails with ENOSPC.
+struct FullDisk : FaultyOps {
+    FullDisk() {
+        failing = Call::Write;
+        nth = 1;
+        failCount = 1 << 30;
+        error = ENOSPC;
+    }
+};
+
 // A folder that takes no changes (EROFS), as a read-only mount or a locked card gives it.
 class ReadOnlyOps : public FileOps {
 public:
@@ -182,3 +194,21 @@ private:
     }
     std::map<int, std::string> names_;
 };
+
+// Runs `body` in a child process and answers whether the child ended by SIGKILL (or, when
+// `mayFinish`, ran to its end).
+inline bool killedInChild(const std::function<void()>& body, bool mayFinish = false) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    if (mayFinish && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}

@@ -40,16 +40,6 @@ protected:
         CleanStaleSaveFiles();
         return testing::internal::GetCapturedStderr();
     }
-    static bool killedInChild(const std::function<void()>& body) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            body();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
 };
 
 struct GroupCase {

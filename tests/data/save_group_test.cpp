@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstring>
 #include <functional>
 
@@ -70,18 +69,6 @@ protected:
         testing::internal::CaptureStderr();
         CleanStaleSaveFiles();
         return testing::internal::GetCapturedStderr();
-    }
-
-    // Runs `body` in a child process and answers whether the child was killed by SIGKILL.
-    static bool killedInChild(const std::function<void()>& body) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            body();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     // The steps of one commit of version n over version n - 1, as the file system sees them.
@@ -289,20 +276,8 @@ TEST_F(SaveGroupTest, AFolderOrAnOversizedFileInTheGroupStopsItBeforeAnythingIsW
     }
 }
 
-// 64-bit FNV-1a, as the intent file seals itself with it.
-uint64_t fnv1a(const std::string& bytes) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 std::string sealed(const std::string& body) {
-    char seal[17];
-    std::snprintf(seal, sizeof seal, "%016" PRIx64, fnv1a(body));
-    return body + "end\t" + seal + "\n";
+    return body + "end\t" + saveFingerprint(body) + "\n";
 }
 
 std::string intentBody(const std::string& text) {

@@ -153,11 +153,7 @@ TEST_F(OptionsScreenTest, TheSwitchesSaveTheirFieldAndPlayWhatTheySwitched) {
 
 TEST_F(OptionsScreenTest, ASwitchThatCannotBeSavedIsToldOnceAndShowsWhatIsOnDisk) {
     openOptions();
-    FaultyOps full;
-    full.failing = Call::Write;
-    full.nth = 1;
-    full.failCount = 1 << 30;
-    full.error = ENOSPC;
+    FullDisk full;
     setFileOps(&full);
     testing::internal::CaptureStderr();
     tapNode("musicOffBtn");
@@ -254,9 +250,7 @@ TEST_F(OptionsScreenTest, AResetKilledHalfwayDeletesAllOfThePlayerOrNothing) {
         openOptions({"off", "off", "on", "touch"});
         static std::string stopAt;
         stopAt = c.deleting ? std::string(c.deleting) + " ." : std::string();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(killedInChild([&] {
             tapNode("resetBtn");
             SteppedOps ops;
             ops.killWhen = [](const SteppedOps::Step& s) {
@@ -267,11 +261,7 @@ TEST_F(OptionsScreenTest, AResetKilledHalfwayDeletesAllOfThePlayerOrNothing) {
             };
             setFileOps(&ops);
             tapNode("alertYes");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
         testing::internal::CaptureStderr();
         CleanStaleSaveFiles();
         testing::internal::GetCapturedStderr();

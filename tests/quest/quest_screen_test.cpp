@@ -227,9 +227,7 @@ TEST_F(QuestScreenTest, AClaimKilledBetweenItsFilesIsPaidExactlyOnce) {
         setRecord(kDailyFile, 5, "3500", "0");
         static std::string stopAt;
         stopAt = c.killBefore;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(killedInChild([&] {
             openQuests();
             SteppedOps ops;
             ops.killWhen = [](const SteppedOps::Step& s) {
@@ -237,11 +235,7 @@ TEST_F(QuestScreenTest, AClaimKilledBetweenItsFilesIsPaidExactlyOnce) {
             };
             setFileOps(&ops);
             claim(5);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
         testing::internal::CaptureStderr();
         CleanStaleSaveFiles();
         testing::internal::GetCapturedStderr();
@@ -264,11 +258,7 @@ TEST_F(QuestScreenTest, AClaimThatCannotBeSavedIsToldOnceAndStaysClaimable) {
     setRecord(kDailyFile, 2, "100", "0");
     setRecord(kDailyFile, 3, "100", "0");
     openQuests();
-    FaultyOps full;
-    full.failing = Call::Write;
-    full.nth = 1;
-    full.failCount = 1 << 30;
-    full.error = ENOSPC;
+    FullDisk full;
     setFileOps(&full);
     testing::internal::CaptureStderr();
     claim(2);

@@ -90,20 +90,6 @@ protected:
         return out;
     }
 
-    // Runs `body` in a child process that must end by SIGKILL (or exit 0 when `mayFinish`).
-    static bool inChild(const std::function<void()>& body, bool mayFinish = false) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            body();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (mayFinish && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return true;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-
     std::vector<Purchase> purchases() {
         return {
             {"hire",
@@ -139,7 +125,7 @@ TEST_F(ShopSaveTest, EachPurchaseKilledAtAnyStepOfItsSaveIsThereWholeOrNotAtAllA
         const auto before = snapshot();
         // The steps of the save and the files after it, from a child that is not killed.
         const std::string stepsFile = dir_ + "../" + std::string(p.name) + ".steps";
-        ASSERT_TRUE(inChild(
+        ASSERT_TRUE(killedInChild(
             [&] {
                 SteppedOps tracer;
                 setFileOps(&tracer);
@@ -163,7 +149,7 @@ TEST_F(ShopSaveTest, EachPurchaseKilledAtAnyStepOfItsSaveIsThereWholeOrNotAtAllA
             for (const bool late : {false, true}) {
                 const std::string label =
                     std::string(late ? "after" : "before") + " step " + std::to_string(k);
-                ASSERT_TRUE(inChild([&] {
+                ASSERT_TRUE(killedInChild([&] {
                     SteppedOps ops;
                     (late ? ops.killAfter : ops.killBefore) = k;
                     setFileOps(&ops);
@@ -192,7 +178,7 @@ TEST_F(ShopSaveTest, AKillBetweenTheFilesShowsAWholePurchaseInTheNextRunsShop) {
         begin(p);
         // Killed just after the first target was renamed into place: the intent stands, the
         // next start completes the group.
-        ASSERT_TRUE(inChild([&] {
+        ASSERT_TRUE(killedInChild([&] {
             SteppedOps ops;
             ops.killWhen = [](const SteppedOps::Step& s) {
                 static int renames = 0;

@@ -38,16 +38,6 @@ struct GameLayerProbe {
     static FaceSprite* innFace(GameLayer& g, int slot) { return g.innFaces[size_t(slot - 1)]; }
 };
 
-// A disk that takes nothing more: every write fails with ENOSPC.
-struct FullDisk : FaultyOps {
-    FullDisk() {
-        failing = Call::Write;
-        nth = 1;
-        failCount = 1 << 30;
-        error = ENOSPC;
-    }
-};
-
 // The ways a purchase's save fails: every write fails (a full disk), the folder takes no
 // change (read-only), or the rename of the group's second file fails once the first file was
 // renamed, so that the first is put back.
@@ -195,22 +185,14 @@ protected:
     static bool killedBeforeRenameOf(const std::string& file, const std::function<void()>& body) {
         static std::string stopAt;
         stopAt = " " + file;
-        const pid_t child = ::fork();
-        if (child < 0)
-            return false;
-        if (child == 0) {
+        return killedInChild([&body] {
             SteppedOps ops;
             ops.killWhen = [](const SteppedOps::Step& s) {
                 return s.call == Call::Rename && s.what.ends_with(stopAt);
             };
             setFileOps(&ops);
             body();
-            ::_exit(0);
-        }
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child)
-            return false;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        });
     }
     // The next start: a group cut short is finished or undone.
     static void startAgain() {

@@ -14,17 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fnv1a.h"
+
 namespace golden {
 
-// FNV-1a, 64 bits: the same digest of a dump text on every standard library.
-inline uint64_t fnv1a64(const std::string& text) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
+using engine::fnv1a64;  // the same digest of a dump text on every standard library
 
 inline std::string hex(uint64_t value) {
     std::ostringstream out;
