@@ -106,11 +106,7 @@ void ActionManager::finish() {
             // A release above may have started an action on it again.
             if (entry->live != 0 || entry->dead)
                 continue;
-            entry->dead = true;
-            ++spent_;
-            entry->target->actionTarget_ = nullptr;
-            releasingTargets_.push_back(entry->target);
-            entry->target = nullptr;
+            retire(*entry);
         }
         emptied_.clear();
         for (size_t i = 0; i < releasingTargets_.size(); ++i)
@@ -251,11 +247,7 @@ void ActionManager::sweep() {
         TargetActions* entry = order_[i];
         if (entry->dead || entry->live != 0 || !entry->dirty)
             continue;
-        entry->dead = true;
-        ++spent_;
-        entry->target->actionTarget_ = nullptr;
-        releasingTargets_.push_back(entry->target);
-        entry->target = nullptr;
+        retire(*entry);
     }
     if (spent_ != 0 || !graveyard_.empty())
         compact();
@@ -272,6 +264,14 @@ void ActionManager::sweep() {
     targets.swap(releasingTargets_);
     finishing_ = false;
     finish();  // what the releases above detached
+}
+
+void ActionManager::retire(TargetActions& entry) {
+    entry.dead = true;
+    ++spent_;
+    entry.target->actionTarget_ = nullptr;
+    releasingTargets_.push_back(entry.target);
+    entry.target = nullptr;
 }
 
 }  // namespace engine

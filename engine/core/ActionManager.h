@@ -46,6 +46,8 @@ private:
     void finish();
     void sweep();    // at the end of update(): compacts, then releases
     void compact();  // drops spent entries and holes from the run order
+    // Marks an entry with no actions left as spent and queues its target for release.
+    void retire(TargetActions& entry);
 
     std::vector<std::unique_ptr<TargetActions>> storage_;  // every entry made, live or spare
     std::vector<TargetActions*> order_;                    // in the order the targets first ran

@@ -1,7 +1,11 @@
 #include "app/UiFactory.h"
 
+#include <vector>
+
 #include "engine/core/Node.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace {
 
@@ -83,4 +87,12 @@ engine::SpriteBatchNode* UiBatchNode(const std::string& file) {
 
 engine::SpriteBatchNode* UiBatchNode(const std::string& file, int capacity) {
     return engine::SpriteBatchNode::create(file, capacity);
+}
+
+engine::Animation* UiSheetAnimation(const std::string& sheet, const engine::Vec2* cells, size_t n,
+                                    float cell, float delay) {
+    std::vector<engine::SpriteFrame*> frames;
+    for (size_t i = 0; i < n; ++i)
+        frames.push_back(engine::SpriteFrame::create(sheet, {cells[i].x, cells[i].y, cell, cell}));
+    return engine::Animation::createWithSpriteFrames(frames, delay);
 }

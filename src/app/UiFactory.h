@@ -11,6 +11,7 @@
 #include "engine/render/Label.h"
 
 namespace engine {
+class Animation;
 class Node;
 class Sprite;
 class SpriteBatchNode;
@@ -47,3 +48,8 @@ engine::Label* UiLabel(const std::string& text, const std::string& fntFile, floa
 // A sprite batch node over the picture, with room for 29 sprites at first.
 engine::SpriteBatchNode* UiBatchNode(const std::string& file);
 engine::SpriteBatchNode* UiBatchNode(const std::string& file, int capacity);
+
+// An animation of `n` square cells of side `cell` cut from the picture sheet, each cell given by
+// its top-left corner, shown `delay` seconds each.
+engine::Animation* UiSheetAnimation(const std::string& sheet, const engine::Vec2* cells, size_t n,
+                                    float cell, float delay);

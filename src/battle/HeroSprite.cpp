@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/UiFactory.h"
 #include "app/Util2.h"
 #include "battle/ComboCoinSprite.h"
 #include "battle/GameLayer.h"
@@ -42,15 +43,6 @@ constexpr int kSpeedUp = 10;
 
 // Anchor when fired, by flight type 1..3.
 constexpr engine::Vec2 kFlightAnchor[] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.2f}};
-
-engine::Animation* cutAnimation(const std::string& sheet, const engine::Vec2* cells, size_t n,
-                                float delay) {
-    std::vector<engine::SpriteFrame*> frames;
-    for (size_t i = 0; i < n; ++i)
-        frames.push_back(
-            engine::SpriteFrame::create(sheet, {cells[i].x, cells[i].y, kCell, kCell}));
-    return engine::Animation::createWithSpriteFrames(frames, delay);
-}
 
 void playEffect(const std::string& name) {
     EffSound::sharedSoundManager()->playSystemSound(name, "wav");
@@ -105,8 +97,8 @@ void HeroSprite::setData(const std::string& record, engine::Node* screen, bool s
     inset = str2int(fieldOf(fields, 2));
 
     const std::string sheet = format_string("man_%d_%d_texture-hd.png", heroNumber, variant);
-    runAnimation = cutAnimation(sheet, kRunFrames, std::size(kRunFrames), kRunDelay);
-    howlAnimation = cutAnimation(sheet, kHowlFrames, std::size(kHowlFrames), kHowlDelay);
+    runAnimation = UiSheetAnimation(sheet, kRunFrames, std::size(kRunFrames), kCell, kRunDelay);
+    howlAnimation = UiSheetAnimation(sheet, kHowlFrames, std::size(kHowlFrames), kCell, kHowlDelay);
 
     type = typeOfHeroNumber(type);
 }

@@ -118,15 +118,6 @@ void setStat(engine::Label* label, const std::string& value) {
         label->setScale(kStatRoom / width);
 }
 
-engine::Animation* cutAnimation(const std::string& sheet, const Vec2* cells, size_t n,
-                                float delay) {
-    std::vector<engine::SpriteFrame*> frames;
-    for (size_t i = 0; i < n; ++i)
-        frames.push_back(
-            engine::SpriteFrame::create(sheet, {cells[i].x, cells[i].y, kCell, kCell}));
-    return engine::Animation::createWithSpriteFrames(frames, delay);
-}
-
 // The soldier's call: "select%d" of its type, types 11-19 sharing the calls of 1-9.
 std::string soldierCall(const std::string& heroId) {
     int type = str2int(Util2::split(heroId, "_", true)[0]);
@@ -341,8 +332,9 @@ void UpgradeShop::hideForMax() {
 
 void UpgradeShop::createAni(const std::string& heroId) {
     const std::string sheet = format_string("man_%s_texture-hd.png", heroId.c_str());
-    runAnimation = cutAnimation(sheet, kRunFrames, std::size(kRunFrames), kRunDelay);
-    cheerAnimation = cutAnimation(sheet, kCheerFrames, std::size(kCheerFrames), kCheerDelay);
+    runAnimation = UiSheetAnimation(sheet, kRunFrames, std::size(kRunFrames), kCell, kRunDelay);
+    cheerAnimation =
+        UiSheetAnimation(sheet, kCheerFrames, std::size(kCheerFrames), kCell, kCheerDelay);
     if (figure) {
         figure->stopAllActions();
         figure->removeFromParent();
