@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> files() const { return driver_->files(); }
     // build/dev/screens/e2e_NN_name.png, numbered in the order of the run.
     void shot(const std::string& name) {
-        char number[8];
+        char number[16];  // room for any int, so the compiler can prove no truncation
         std::snprintf(number, sizeof number, "%02d", ++shots_);
         screenshot("e2e_" + std::string(number) + "_" + name);
     }
