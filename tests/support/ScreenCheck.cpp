@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Screen.h"
 #include "engine/backend/headless/OffscreenView.h"
@@ -54,18 +55,29 @@ int& pauseDepth() {
     return depth;
 }
 
-// One frame's pixels, origin top-left.
+// One frame's pixels as RGBA bytes, origin top-left.
 struct Frame {
-    std::vector<Color4B> px;
-    Color4B at(int x, int y) const { return px[size_t(y) * kWidth + size_t(x)]; }
+    std::vector<uint8_t> rgba;
+    Color4B at(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * kWidth + size_t(x)) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    }
 };
 
 Frame capture(engine::OffscreenView& view) {
     Frame f;
-    f.px.resize(size_t(kWidth) * kHeight);
+    if (view.getFrameSize().width == kWidth && view.getFrameSize().height == kHeight)
+        f.rgba = view.frameBytes();
+    if (f.rgba.size() == size_t(kWidth) * kHeight * 4)
+        return f;
+    // A frame of another size: its pixels where they overlap, transparent black elsewhere.
+    f.rgba.assign(size_t(kWidth) * kHeight * 4, 0);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            f.px[size_t(y) * kWidth + size_t(x)] = view.framePixel(x, y);
+        for (int x = 0; x < kWidth; ++x) {
+            const Color4B c = view.framePixel(x, y);
+            uint8_t* p = &f.rgba[(size_t(y) * kWidth + size_t(x)) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
     return f;
 }
 
@@ -77,6 +89,10 @@ struct Placed {
     uint8_t parentOpacity;
     uint8_t opacity;  // as shown
     std::string path;
+    // Worked out at the first sample of a sprite's picture and kept for the others: a check
+    // samples thousands of points, and the node does not change while it runs.
+    mutable const struct Picture* picture = nullptr;
+    mutable std::optional<AffineTransform> canvasToLocal = std::nullopt;
 };
 
 std::string childPath(const std::string& parent, size_t index) {
@@ -191,12 +207,9 @@ struct Picture {
     int alpha(int x, int y) const {
         if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
             return 0;
+        // RGBA32 (converted so when read): the alpha is the fourth byte on every machine.
         const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        Uint32 v;
-        SDL_memcpy(&v, row + x * 4, 4);
-        Uint8 r, g, b, a;
-        SDL_GetRGBA(v, surface->format, &r, &g, &b, &a);
-        return a;
+        return row[x * 4 + 3];
     }
 };
 
@@ -220,7 +233,9 @@ int spriteAlpha(const Placed& p, Vec2 canvasPoint) {
     engine::Texture2D* texture = sprite->getTexture();
     if (!texture)
         return 0;
-    Vec2 local = p.world.inverse().apply(canvasPoint);
+    if (!p.canvasToLocal)
+        p.canvasToLocal = p.world.inverse();
+    Vec2 local = p.canvasToLocal->apply(canvasPoint);
     const engine::Size size = sprite->getContentSize();
     if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height)
         return 0;
@@ -231,7 +246,9 @@ int spriteAlpha(const Placed& p, Vec2 canvasPoint) {
     const Rect& r = sprite->getTextureRect();
     const int tx = int(r.origin.x + local.x * r.size.width / size.width);
     const int ty = int(r.origin.y + (size.height - local.y) * r.size.height / size.height);
-    return picture(texture->getFileName()).alpha(tx, ty) * p.opacity / 255;
+    if (!p.picture)
+        p.picture = &picture(texture->getFileName());
+    return p.picture->alpha(tx, ty) * p.opacity / 255;
 }
 
 TTF_Font* outlineFont(const std::string& file) {

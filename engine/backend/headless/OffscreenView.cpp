@@ -63,6 +63,19 @@ Color4B OffscreenView::framePixel(int px, int py) const {
     return c;
 }
 
+std::vector<uint8_t> OffscreenView::frameBytes() const {
+    std::vector<uint8_t> out;
+    if (!surface_)
+        return out;
+    // The surface is RGBA32: its bytes are R, G, B, A on every machine.
+    const size_t rowBytes = size_t(width_) * 4;
+    out.resize(rowBytes * size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        SDL_memcpy(out.data() + size_t(y) * rowBytes,
+                   static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch, rowBytes);
+    return out;
+}
+
 Color4B OffscreenView::pixelAt(int x, int y) const {
     const float sx = float(width_) / Renderer::kCanvasWidth;
     const float sy = float(height_) / Renderer::kCanvasHeight;

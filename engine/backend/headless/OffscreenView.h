@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/core/View.h"
@@ -36,6 +37,9 @@ public:
     Color4B pixelAt(int x, int y) const;
     // The pixel at frame coordinates (origin top-left).
     Color4B framePixel(int px, int py) const;
+    // The frame's pixels as RGBA bytes, row by row from the top left: one copy, for a reader of
+    // whole frames (a call per pixel costs more than the drawing).
+    std::vector<uint8_t> frameBytes() const;
 
 private:
     int width_, height_;
