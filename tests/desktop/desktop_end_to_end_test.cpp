@@ -26,6 +26,10 @@ struct Probe {
     Rgb colour;
 };
 constexpr Probe kNameBox = {477, 374, {0x3a, 0x2a, 0x20}};
+constexpr Probe kTitle = {100, 15, {157, 133, 89}};            // the title's sandy front hill
+constexpr Probe kInnEdge = {508, 290, {117, 73, 37}};          // the inn's right frame, in place
+constexpr Probe kStartGreen = {915, 110, {76, 147, 67}};       // START, once a soldier has joined
+constexpr Probe kHeart = {33, 615, {229, 67, 92}};             // the battle's lives, after the pan
 constexpr Probe kGuidePage = {290, 520, {38, 147, 140}};       // the guide's teal "PAGE 1" strip
 constexpr Probe kMenuCampaign = {360, 380, {81, 176, 67}};     // the green campaign button
 constexpr Probe kMenuChallenge = {760, 340, {191, 155, 226}};  // the purple challenge button
@@ -54,21 +58,12 @@ protected:
         return "mousemove --window " + window_ + " " + std::to_string(wx) + " " +
                std::to_string(wy);
     }
-    void click(int x, int y) {
-        xdotool(pointer(x, y));
-        std::this_thread::sleep_for(100ms);
-        xdotool("click 1");
-        std::this_thread::sleep_for(200ms);
-    }
+    // The X server keeps the order of what is sent, and the game acts on each event as it
+    // comes, so no pause is needed between the steps; what follows waits for what they did.
+    void click(int x, int y) { xdotool(pointer(x, y) + " click 1"); }
     void drag(int x, int y, int toX, int toY) {
-        xdotool(pointer(x, y) + " mousedown 1");
-        std::this_thread::sleep_for(150ms);
-        xdotool(pointer((x + toX) / 2, (y + toY) / 2));
-        std::this_thread::sleep_for(100ms);
-        xdotool(pointer(toX, toY));
-        std::this_thread::sleep_for(150ms);
-        xdotool("mouseup 1");
-        std::this_thread::sleep_for(300ms);
+        xdotool(pointer(x, y) + " mousedown 1 " + pointer((x + toX) / 2, (y + toY) / 2) + " " +
+                pointer(toX, toY) + " mouseup 1");
     }
     Rgb at(int x, int y) {
         const auto [wx, wy] = inWindow(x, y);
@@ -80,14 +75,9 @@ protected:
                std::abs(a.b - b.b) <= tolerance;
     }
     bool shows(const Probe& p) { return near(at(p.x, p.y), p.colour); }
-    // Waits up to `seconds` until `probe` shows (or, with `shown` false, until it is gone).
-    bool waitFor(const Probe& probe, double seconds = 15, bool shown = true) {
-        for (int i = 0; i < int(seconds * 20); ++i) {
-            if (shows(probe) == shown)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+    // Waits until `probe` shows (or, with `shown` false, until it is gone).
+    bool waitFor(const Probe& probe, bool shown = true) {
+        return waitUntil([&] { return shows(probe) == shown; });
     }
     std::string describe(const Probe& p) {
         const Rgb c = at(p.x, p.y);
@@ -95,51 +85,46 @@ protected:
                ") the window shows " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
                std::to_string(c.b);
     }
-    // The message box the game opened: SDL shows it from a process of its own, and the window
-    // manager gives it the focus.
-    std::string messageBox(double seconds = 10) {
-        for (int i = 0; i < int(seconds * 20); ++i) {
-            std::string focus = xdotool("getwindowfocus");
-            focus = focus.substr(0, focus.find('\n'));
-            if (!focus.empty() && focus != window_ &&
-                xdotool("getwindowname " + focus) == "Vardelune\n")
-                return focus;
-            std::this_thread::sleep_for(50ms);
-        }
-        return "";
-    }
-    // Escape opens the exit prompt; its No (Escape again) keeps the game running.
+    // Escape opens the exit prompt; its No (Escape again, sent to the prompt's own window,
+    // whoever has the focus) keeps the game running.
     void exitPromptAnsweredNo() {
         xdotool("windowfocus --sync " + window_);
         xdotool("key Escape");
-        const std::string box = messageBox();
-        ASSERT_FALSE(box.empty()) << "Escape opened no exit prompt";
-        xdotool("key Escape");
-        bool gone = false;
-        for (int i = 0; i < 200 && !gone; ++i) {
-            gone = xdotool("getwindowname " + box).empty();
-            if (!gone)
-                std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(gone) << "the exit prompt stayed";
+        const std::string box = waitForMessageBox("Vardelune");
+        ASSERT_FALSE(box.empty()) << "Escape opened no exit prompt" << noBoxHint();
+        xdotool("key --window " + box + " Escape");
+        EXPECT_TRUE(waitUntil([&] { return gone(box); })) << "the exit prompt stayed";
         EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "No ended the game";
         xdotool("windowfocus --sync " + window_);
     }
     // The window manager closes the game's window, as its close button would.
     int closeWindow() {
-        // The window manager acts on the window the pointer last entered.
+        // The window manager acts on the window the pointer last entered, which it makes the
+        // active one.
         xdotool("mousemove 0 0");
-        std::this_thread::sleep_for(100ms);
         xdotool("mousemove --window " + window_ + " 5 5");
-        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(waitUntil([&] { return xdotool("getactivewindow") == window_ + "\n"; }))
+            << "the window manager never took the game's window";
         xdotool("windowfocus --sync " + window_);
         xdotool("key ctrl+alt+Escape");
         return waitForExit();
     }
     void resizeTo(int w, int h) {
         xdotool("windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
-        std::this_thread::sleep_for(500ms);
         readGeometry();
+    }
+    // Waits until the battle is drawn for the window's size now: its lives where the canvas
+    // puts them.
+    bool redrawnForTheSize() {
+        return waitUntil([&] {
+            readGeometry();
+            return shows(kHeart);
+        });
+    }
+    // The field's picture, to see the typing arrive in it.
+    std::vector<Rgb> nameField() {
+        const auto [x, y] = inWindow(300, 400);
+        return screen(x, y, 360, 52);
     }
     // The save files (everything but the desktop settings) and their bytes.
     std::map<std::string, std::string> saves() {
@@ -165,7 +150,7 @@ protected:
         ASSERT_TRUE(waitFor(kPauseStrip)) << "no pause panel; " << describe(kPauseStrip);
         EXPECT_TRUE(shows(kPauseCream)) << describe(kPauseCream);
         click(kResumeButton.x, kResumeButton.y);
-        EXPECT_TRUE(waitFor(kPauseStrip, 10, false)) << "the panel stayed";
+        EXPECT_TRUE(waitFor(kPauseStrip, false)) << "the panel stayed";
     }
 };
 
@@ -173,15 +158,23 @@ TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
     // ---- 1. a new player ----
     ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_TRUE(waitFor(kNameBox)) << describe(kNameBox) << slurp((dir_ / "game.log").string());
+    const std::vector<Rgb> emptyField = nameField();
     click(kNameBox.x, kNameBox.y);  // the field takes the typing again after a click
     xdotool("type --delay 40 Kim");
-    std::this_thread::sleep_for(200ms);
+    // START once the name shows in the field and has come to rest.
+    EXPECT_TRUE(waitUntil([&] { return differing(emptyField, nameField()) > 100; }))
+        << "the typing never showed";
+    const auto [fieldX, fieldY] = inWindow(300, 400);
+    EXPECT_TRUE(settled(fieldX, fieldY, 360, 52, 500ms));
     click(480, 280);  // START
-    for (int i = 0; i < 100 && !fs::exists(dir_ / "data" / "USER.plist"); ++i)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_NE(slurp((dir_ / "data" / "USER.plist").string()).find("<string>Kim</string>"),
-              std::string::npos);
-    std::this_thread::sleep_for(3s);  // the title comes in
+    std::string user;
+    waitUntil([&] {
+        user = slurp((dir_ / "data" / "USER.plist").string());
+        return user.find("<string>Kim</string>") != std::string::npos;
+    });
+    ASSERT_NE(user.find("<string>Kim</string>"), std::string::npos) << user;
+    // Escape reaches the title once it is the screen shown (before, the name entry has it).
+    ASSERT_TRUE(waitFor(kTitle)) << "no title; " << describe(kTitle);
     ASSERT_NO_FATAL_FAILURE(exitPromptAnsweredNo());
     click(480, 320);  // a new player is shown the guide first
     EXPECT_TRUE(waitFor(kGuidePage)) << describe(kGuidePage);
@@ -189,7 +182,7 @@ TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
 
     // ---- 2. the next start: the menu ----
     ASSERT_NO_FATAL_FAILURE(startGame());
-    std::this_thread::sleep_for(4s);  // the splash and the title
+    ASSERT_TRUE(waitFor(kTitle)) << "no title after the splash; " << describe(kTitle);
     click(480, 320);
     ASSERT_TRUE(waitFor(kMenuCampaign)) << describe(kMenuCampaign);
     EXPECT_TRUE(shows(kMenuChallenge)) << describe(kMenuChallenge);
@@ -200,56 +193,67 @@ TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
 
     // ---- 3. a battle ----
     ASSERT_NO_FATAL_FAILURE(startGame({"--window", "960x640", "--stage", "1_1"}));
-    std::this_thread::sleep_for(6s);  // the opening title and the pan to the inn
+    // The opening title and the pan to the inn, which takes the squad once it is in place.
+    ASSERT_TRUE(waitFor(kInnEdge)) << "no inn; " << describe(kInnEdge);
     for (int slot = 0; slot < 3; ++slot)
         drag(kInnFace.x + 154 * slot, kInnFace.y, 600, 300);
+    ASSERT_TRUE(waitFor(kStartGreen)) << "nobody joined the squad; " << describe(kStartGreen);
     click(kStartButton.x, kStartButton.y);
-    std::this_thread::sleep_for(4s);  // the squad walks in and the first hero jumps in
+    // The squad walks in; the lives show as the first hero jumps into the cannon.
+    ASSERT_TRUE(waitFor(kHeart)) << "the battle never began; " << describe(kHeart);
     // The shot: the sky right of the cannon is empty before, and a hero flies through it after.
     const auto sky = [&] {
         const auto [x0, y0] = inWindow(130, 450);
         const auto [x1, y1] = inWindow(400, 250);
         return screen(x0, y0, x1 - x0, y1 - y0);
     };
+    // The cannon fires once the hero has sat down in it, which shows nowhere for certain: a
+    // hold and release before that does nothing, so the player holds and releases again.
     const std::vector<Rgb> empty = sky();
-    xdotool(pointer(600, 420) + " mousedown 1");
-    std::this_thread::sleep_for(500ms);
-    xdotool("mouseup 1");
     int flew = 0;
-    for (int i = 0; i < 30 && flew < 1500; ++i) {
-        std::this_thread::sleep_for(50ms);
-        flew = std::max(flew, differing(empty, sky()));
-    }
+    const auto watchTheSky = [&](std::chrono::milliseconds span) {
+        return waitUntil([&] { return (flew = std::max(flew, differing(empty, sky()))) >= 1500; },
+                         span);
+    };
+    waitUntil([&] {
+        xdotool(pointer(600, 420) + " mousedown 1");
+        watchTheSky(500ms);  // the hold charges the shot
+        xdotool("mouseup 1");
+        return watchTheSky(3s);
+    });
     EXPECT_GE(flew, 1500) << "no hero flew out of the cannon";
 
     resizeTo(1200, 500);
     ASSERT_EQ(width_, 1200);
+    ASSERT_TRUE(redrawnForTheSize()) << describe(kHeart);
     checkBarsAndButtons("1200x500");
     xdotool("windowfocus --sync " + window_);
     xdotool("key F11");
-    for (int i = 0; i < 40 && width_ != 1280; ++i) {
-        std::this_thread::sleep_for(100ms);
+    waitUntil([&] {
         readGeometry();
-    }
+        return width_ == 1280;
+    });
     ASSERT_EQ(width_, 1280) << "no fullscreen";
     ASSERT_EQ(height_, 900);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(redrawnForTheSize()) << describe(kHeart);
     checkBarsAndButtons("fullscreen 1280x900");
     xdotool("key F11");
-    for (int i = 0; i < 40 && width_ == 1280; ++i) {
-        std::this_thread::sleep_for(100ms);
+    waitUntil([&] {
         readGeometry();
-    }
+        return width_ != 1280;
+    });
     EXPECT_EQ(width_, 1200) << "fullscreen left to another size";
 
-    // Focus loss: the running battle comes back behind its pause panel.
+    // Focus loss: the running battle comes back behind its pause panel. The game has seen the
+    // loss once its picture stops moving (in the background nothing steps); a focus given back
+    // sooner could reach it with the loss and cancel it.
     const std::string root = xdotool("search --maxdepth 0 --name ''");
     xdotool("windowfocus " + root.substr(0, root.find('\n')));
-    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(settled(0, 0, width_, height_, 2s)) << "the battle went on without the focus";
     xdotool("windowfocus --sync " + window_);
     EXPECT_TRUE(waitFor(kPauseStrip)) << "no pause panel after the focus came back";
     click(kResumeButton.x, kResumeButton.y);
-    EXPECT_TRUE(waitFor(kPauseStrip, 10, false));
+    EXPECT_TRUE(waitFor(kPauseStrip, false));
 
     // Closed mid-battle: every save file as it was, and nothing half-written beside them.
     EXPECT_EQ(closeWindow(), 0) << slurp((dir_ / "game.log").string());

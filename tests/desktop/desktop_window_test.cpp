@@ -14,10 +14,11 @@ TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
     ASSERT_EQ(width_, 960);
     ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
-    // The focus goes to the root window: the game goes to the background and stops stepping.
+    // The focus goes to the root window: the game goes to the background and stops stepping,
+    // which shows as a picture that no longer changes (the field's caret and the name box).
     const std::string root = xdotool("search --maxdepth 0 --name ''");
     xdotool("windowfocus " + root.substr(0, root.find('\n')));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(settled(0, 0, 960, 640, 1500ms)) << "the game never came to rest";
     const auto before = screen(0, 0, 960, 640);
     ASSERT_EQ(before.size(), 960u * 640u);
 
@@ -29,20 +30,11 @@ TEST_F(WindowTest, AnExposedWindowInTheBackgroundIsRedrawnWithoutStalePixels) {
                         (dir_ / "other.log").string());
     ASSERT_GT(other, 0);
     int covered = 0;
-    for (int i = 0; i < 100 && covered < 10000; ++i) {
-        std::this_thread::sleep_for(50ms);
-        covered = differing(before, screen(0, 0, 960, 640));
-    }
-    std::this_thread::sleep_for(300ms);
+    waitUntil([&] { return (covered = differing(before, screen(0, 0, 960, 640))) >= 10000; });
     EXPECT_GE(covered, 10000) << "the other window should cover the game";
     stop(other);
     int stale = 0;
-    for (int i = 0; i < 100; ++i) {  // up to five seconds on a busy machine
-        std::this_thread::sleep_for(50ms);
-        stale = differing(before, screen(0, 0, 960, 640));
-        if (stale < 50)
-            break;
-    }
+    waitUntil([&] { return (stale = differing(before, screen(0, 0, 960, 640))) < 50; });
     EXPECT_LT(stale, 50) << "the uncovered window shows stale pixels";
 }
 
@@ -51,34 +43,41 @@ TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
     ASSERT_EQ(width_, 960);
     ASSERT_EQ(height_, 640);
     ASSERT_TRUE(nameEntryShown()) << slurp((dir_ / "game.log").string());
-    xdotool("windowfocus --sync " + window_);
-    std::this_thread::sleep_for(200ms);
+    // The field has the keyboard: its caret stands at its left end.
+    ASSERT_TRUE(waitUntil([&] { return caretShown(); })) << "the name field has no caret";
+    const auto emptyField = screen(300, 640 - 400, 360, 52);
     // Enter on an empty field presses start: the player is asked for a name.
+    xdotool("windowfocus --sync " + window_);
     xdotool("key Return");
     std::string box;
-    for (int i = 0; i < 100 && box.empty(); ++i) {
-        std::istringstream ids(xdotool("search --onlyvisible --name ^$"));
-        for (std::string id; std::getline(ids, id);)
-            if (xdotool("getwindowgeometry " + id).find("1280x800") == std::string::npos)
-                box = id;
-        if (box.empty())
-            std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_FALSE(box.empty()) << "no message box for the empty name";
-    xdotool("windowfocus --sync " + box);
-    xdotool("key Return");
-    std::this_thread::sleep_for(300ms);
+    waitUntil([&] {
+        box = messageBoxNow("");
+        // The game says so on its error output when SDL cannot show the box: no use waiting.
+        return !box.empty() ||
+               slurp((dir_ / "game.log").string()).find(": Please input your name") !=
+                   std::string::npos;
+    });
+    ASSERT_FALSE(box.empty()) << "no message box for the empty name" << noBoxHint();
+    // The box takes its keys where they are sent, whoever has the focus.
+    xdotool("key --window " + box + " Return");
+    EXPECT_TRUE(waitUntil([&] { return gone(box); })) << "the message box stayed";
     EXPECT_FALSE(fs::exists(dir_ / "data" / "USER.plist"));
 
     // The field still takes the typing, and Enter starts with the name.
     xdotool("windowfocus --sync " + window_);
-    std::this_thread::sleep_for(200ms);
     xdotool("type --delay 30 Kim");
-    std::this_thread::sleep_for(200ms);
+    // Enter once the name shows in the field and it has come to rest, so that it presses start
+    // with all of it (an input method may hand the letters over later than the keys).
+    EXPECT_TRUE(waitUntil([&] {
+        return differing(emptyField, screen(300, 640 - 400, 360, 52)) > 100;
+    })) << "the typing never showed";
+    EXPECT_TRUE(settled(300, 640 - 400, 360, 52, 500ms));
     xdotool("key Return");
-    for (int i = 0; i < 100 && !fs::exists(dir_ / "data" / "USER.plist"); ++i)
-        std::this_thread::sleep_for(50ms);
-    const std::string user = slurp((dir_ / "data" / "USER.plist").string());
+    std::string user;
+    waitUntil([&] {
+        user = slurp((dir_ / "data" / "USER.plist").string());
+        return user.find("<string>Kim</string>") != std::string::npos;
+    });
     EXPECT_NE(user.find("<string>Kim</string>"), std::string::npos) << user;
 
     // No sound card here: at most one line about it, and nothing from the sound libraries.
@@ -100,12 +99,25 @@ TEST_F(WindowTest, TheWindowAndTheVolumeAreRememberedAcrossRuns) {
     ASSERT_NO_FATAL_FAILURE(startGame({"--demo"}));
     EXPECT_EQ(width_, 960);
     EXPECT_EQ(height_, 640);
-    std::this_thread::sleep_for(500ms);
+    // The demo screen is drawn: the game reads its events.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Rgb& p : screen(0, 0, 960, 640))
+            if (p.r + p.g + p.b > 60)
+                return true;
+        return false;
+    })) << "nothing was drawn";
     xdotool("windowsize --sync " + window_ + " 1200 500");
     xdotool("windowmove --sync " + window_ + " 50 60");
     xdotool("windowfocus --sync " + window_);
     xdotool("key minus minus minus");  // the master volume from 100 to 70
-    std::this_thread::sleep_for(300ms);
+    // Each volume key writes the settings; the last one has read the new size and place too,
+    // which came before it.
+    const auto settingsSay = [&](const std::string& text) {
+        return slurp((dir_ / "data" / "desktop-settings.ini").string()).find(text) !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(waitUntil([&] { return settingsSay("volume = 70\n"); }))
+        << slurp((dir_ / "data" / "desktop-settings.ini").string());
     kill(game_, SIGTERM);  // as the session ends: the game closes as if its window were closed
     EXPECT_EQ(waitForExit(), 0);
     const std::string settings = slurp((dir_ / "data" / "desktop-settings.ini").string());

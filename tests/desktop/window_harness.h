@@ -31,6 +31,22 @@ namespace window_harness {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The one deadline of every wait: an ASan build on a loaded 2-core machine may take this long to
+// reach a state that takes a second on an idle one. A wait that passes returns at once.
+inline constexpr std::chrono::seconds kDeadline{60};
+
+// Polls `condition` until it holds or `deadline` has passed; whether it held.
+template <class Condition>
+bool waitUntil(Condition&& condition, std::chrono::steady_clock::duration deadline = kDeadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return condition();
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 inline bool onPath(const std::string& tool) {
     return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
 }
@@ -61,14 +77,14 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
     return pid;
 }
 
+// Ends `pid` as the session's end would (the game then writes its settings), and kills it only
+// when it has not exited by the deadline.
 inline void stop(pid_t& pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(100ms);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
@@ -125,8 +141,14 @@ protected:
         wm_ = spawn({"evilwm", "--bw", "0", "--fn", "fixed"}, {"DISPLAY=" + display_},
                     (dir_ / "wm.log").string());
         ASSERT_GT(wm_, 0);
-        // Managing starts once it has taken the root window's redirection; a moment is plenty.
-        std::this_thread::sleep_for(500ms);
+        // It manages the screen once it has made the window it names itself on (the window
+        // manager check of the desktop's conventions); windows mapped before that go unmanaged.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const std::string& id : windows(false))
+                if (xdotool("getwindowname " + id) == "evilwm\n")
+                    return true;
+            return waitpid(wm_, nullptr, WNOHANG) != 0;
+        })) << "the window manager never started";
         ASSERT_EQ(waitpid(wm_, nullptr, WNOHANG), 0) << slurp((dir_ / "wm.log").string());
     }
     void TearDown() override {
@@ -147,22 +169,25 @@ protected:
                       {"DISPLAY=" + display_,
                        // The system's D-Bus and X libraries keep memory to the end of a
                        // windowed run; leaks are checked by the headless tests.
-                       "ASAN_OPTIONS=detect_leaks=0"},
+                       "ASAN_OPTIONS=detect_leaks=0",
+                       // SDL drops a click that comes within 10 ms of the window's focus (the
+                       // click that gave it); the tests click right after giving the focus, and
+                       // under load the game reads both at once.
+                       "SDL_MOUSE_FOCUS_CLICKTHROUGH=1"},
                       (dir_ / "game.log").string());
         ASSERT_GT(game_, 0);
         // SDL may make its window again when it picks a renderer, so the window is the visible
         // one that answers with a size; an ASan build on a busy machine can take a while.
         window_.clear();
         width_ = 0;
-        for (int i = 0; i < 600 && width_ <= 0; ++i) {
+        waitUntil([&] {
             std::istringstream ids(xdotool("search --onlyvisible --name ^Vardelune$"));
             for (std::string id; std::getline(ids, id);)
                 window_ = id;
             if (!window_.empty())
                 readGeometry();
-            if (width_ <= 0)
-                std::this_thread::sleep_for(50ms);
-        }
+            return width_ > 0;
+        });
         ASSERT_GT(width_, 0) << slurp((dir_ / "game.log").string())
                              << "windows: " << xdotool("search --name ''")
                              << " alive: " << (kill(game_, 0) == 0)
@@ -184,15 +209,62 @@ protected:
     // Waits until the game has exited by itself; its exit code, or -1 when it had to be killed.
     int waitForExit() {
         int status = 0;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(game_, &status, WNOHANG) == game_) {
-                game_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(50ms);
+        if (waitUntil([&] { return waitpid(game_, &status, WNOHANG) == game_; })) {
+            game_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         stop(game_);
         return -1;
+    }
+
+    // The windows on the display (the visible ones only, if asked), parents before children.
+    std::vector<std::string> windows(bool onlyVisible = true) {
+        // --classname '' lists every window: --name skips those whose name Xlib cannot decode
+        // for the locale, as SDL's message boxes and evilwm's own window have theirs.
+        std::istringstream ids(xdotool(std::string("search ") +
+                                       (onlyVisible ? "--onlyvisible " : "") + "--classname ''"));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            out.push_back(id);
+        return out;
+    }
+    std::string sizeOf(const std::string& window) {
+        std::map<std::string, int> g;
+        std::istringstream shell(xdotool("getwindowgeometry --shell " + window));
+        for (std::string line; std::getline(shell, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        return g.count("WIDTH") ? std::to_string(g["WIDTH"]) + "x" + std::to_string(g["HEIGHT"])
+                                : "";
+    }
+    // A message box the game shows now, titled `title`: SDL draws it in a top-level window of
+    // its own (from a child process), smaller than the game's window and the screen. Found by
+    // name and size rather than by the focus, which only a window manager would give it; the
+    // last match is the box itself where a window manager framed it. Empty when none shows.
+    std::string messageBoxNow(const std::string& title) {
+        std::string box;
+        for (const std::string& id : windows()) {
+            if (id == window_ || xdotool("getwindowname " + id) != title + "\n")
+                continue;
+            const std::string size = sizeOf(id);
+            if (!size.empty() && size != screenSize_ &&
+                size != std::to_string(width_) + "x" + std::to_string(height_))
+                box = id;
+        }
+        return box;
+    }
+    // Waits for that message box; empty when none came by the deadline.
+    std::string waitForMessageBox(const std::string& title) {
+        std::string box;
+        waitUntil([&] { return !(box = messageBoxNow(title)).empty(); });
+        return box;
+    }
+    // Whether `window` has gone from the display (or was never there).
+    bool gone(const std::string& window) { return sizeOf(window).empty(); }
+    // Why a message box may not come: SDL's X11 box needs a core font of the X server's.
+    std::string noBoxHint() {
+        return "\n(SDL's X11 message box needs the X core fonts: the xfonts-base package)\n" +
+               slurp((dir_ / "game.log").string());
     }
 
     std::string xdotool(const std::string& args) {
@@ -237,14 +309,34 @@ protected:
     }
     // Waits until the name entry shows: its dark name box at canvas (477, 374).
     bool nameEntryShown() {
-        for (int i = 0; i < 300; ++i) {
+        return waitUntil([&] {
             const auto px = screen(477, 640 - 374, 1, 1);
-            if (!px.empty() && std::abs(px[0].r - 0x3a) < 12 && std::abs(px[0].g - 0x2a) < 12 &&
-                std::abs(px[0].b - 0x20) < 12)
+            return !px.empty() && std::abs(px[0].r - 0x3a) < 12 && std::abs(px[0].g - 0x2a) < 12 &&
+                   std::abs(px[0].b - 0x20) < 12;
+        });
+    }
+    // Whether the empty name field shows its caret at its left end: it has the keyboard.
+    bool caretShown() {
+        for (const Rgb& p : screen(300, 640 - 374, 24, 1))
+            if (p.r > 230 && p.g > 230 && p.b > 230)
                 return true;
-            std::this_thread::sleep_for(50ms);
-        }
         return false;
+    }
+    // Waits until the window's picture in the given rectangle has not changed for `quiet`, as
+    // when the game has stopped stepping; whether it came to rest by the deadline.
+    bool settled(int x, int y, int w, int h, std::chrono::milliseconds quiet) {
+        std::vector<Rgb> last = screen(x, y, w, h);
+        auto since = std::chrono::steady_clock::now();
+        return waitUntil([&] {
+            std::this_thread::sleep_for(50ms);
+            std::vector<Rgb> now = screen(x, y, w, h);
+            if (now.empty() || differing(now, last) > 0) {
+                last = std::move(now);
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - since >= quiet;
+        });
     }
     static int differing(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
         if (a.size() != b.size())

@@ -268,40 +268,46 @@ TEST_F(WindowLoopTest, F11TogglesFullscreenAndTheGameNeverSeesIt) {
     EXPECT_EQ(seen_, std::vector<std::string>{});
 }
 
+// Counts its drawings; on the second one it sends another exposure and the close together, so
+// that they wait in the queue for the loop's next read, however slow the machine.
+class CloseOnSecondDrawing final : public engine::Node {
+public:
+    static CloseOnSecondDrawing* create() {
+        return engine::makeAutoreleased<CloseOnSecondDrawing>();
+    }
+    void draw(engine::Renderer&, const engine::AffineTransform&, uint8_t) override {
+        if (++drawings != 2)
+            return;
+        // Both in one call, which holds the queue's lock: the loop never reads between.
+        SDL_Event e[2]{};
+        e[0].type = SDL_WINDOWEVENT;
+        e[0].window.event = SDL_WINDOWEVENT_EXPOSED;
+        e[1].type = SDL_QUIT;
+        SDL_PeepEvents(e, 2, SDL_ADDEVENT, 0, 0);
+    }
+    int drawings = 0;
+};
+
 TEST_F(WindowLoopTest, TheFirstFrameComesAtOnceAndAnExposedWindowIsRedrawnInTheBackground) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     engine::Director* director = engine::Director::getInstance();
     director->stopAnimation();  // as the game does in the background: nothing steps
     const uint64_t frame = director->getFrameCount();
-    // Two exposures while in the background, then the window closes.
-    auto push = [](Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        SDL_PushEvent(&e);
-    };
-    push(SDL_WINDOWEVENT_EXPOSED);
-    const SDL_TimerID later = SDL_AddTimer(
-        250,
-        [](Uint32, void*) -> Uint32 {
-            // Both in one call, which holds the queue's lock: the loop never reads between.
-            SDL_Event e[2]{};
-            e[0].type = SDL_WINDOWEVENT;
-            e[0].window.event = SDL_WINDOWEVENT_EXPOSED;
-            e[1].type = SDL_QUIT;
-            SDL_PeepEvents(e, 2, SDL_ADDEVENT, 0, 0);
-            return 0;
-        },
-        nullptr);
+    CloseOnSecondDrawing* counter = CloseOnSecondDrawing::create();
+    app_.layer->addChild(counter);
+    // An exposure while in the background; the second comes with the close.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
     engine::WindowLoop loop(*window_, app_);
     EXPECT_EQ(loop.run(), 0);
-    SDL_RemoveTimer(later);
     // The first frame at once, then one for the first exposure; the second came with the
     // close, which goes first.
     EXPECT_EQ(loop.framesDrawn(), 2u);
+    EXPECT_EQ(counter->drawings, 2);
     EXPECT_EQ(director->getFrameCount(), frame);  // drawn again, never stepped
     director->startAnimation();
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
 TEST_F(WindowLoopTest, WakesForInputButDrawsOnlyFramesThatStepped) {
