@@ -7,15 +7,21 @@
 // It fails on a layer class nobody knows, on a screen whose back key goes nowhere (unless the
 // screen is known to keep it, like the main menu's exit prompt) and on a screen from which the
 // main menu cannot be reached.
+//
+// Each destination (root) is walked by a test of its own, so that the walks run side by side:
+// the screen a root opens is walked by that root's test, and any other walk only passes through
+// it on its way to the main menu. The shops, whose taps open the most, are walked in parts.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,37 +95,95 @@ struct Root {
     const char* label;
     Saves saves;
     std::function<engine::Scene*()> build;
+    const char* startsOn;             // the screen it opens
+    const char* alsoWalks = nullptr;  // a screen no root opens that its walk must reach
+    int parts = 1;  // the taps of its screen are shared out in turn among this many tests
 };
 
 const std::vector<Root>& roots() {
     static const std::vector<Root> all = {
-        {"main menu", Saves::ReturningPlayer, [] { return nav::mainMenu(); }},
-        {"splash", Saves::ReturningPlayer, [] { return nav::title(); }},
-        {"title screen", Saves::ReturningPlayer, [] { return nav::titleScreen(); }},
-        {"title screen without a player", Saves::NoPlayer, [] { return nav::titleScreen(); }},
-        {"campaign map", Saves::ReturningPlayer, [] { return nav::campaignMap(); }},
+        {"main menu", Saves::ReturningPlayer, [] { return nav::mainMenu(); }, "MenuLayer"},
+        {"splash", Saves::ReturningPlayer, [] { return nav::title(); }, "TitleLayer"},
+        {"title screen", Saves::ReturningPlayer, [] { return nav::titleScreen(); }, "Title_Image"},
+        {"title screen without a player", Saves::NoPlayer, [] { return nav::titleScreen(); },
+         "Title_Image", "UserSelect"},
+        {"campaign map", Saves::ReturningPlayer, [] { return nav::campaignMap(); }, "Campaign_Map"},
         {"guide from the menu", Saves::ReturningPlayer,
-         [] { return nav::guide(GuideMode::FromMenu); }},
+         [] { return nav::guide(GuideMode::FromMenu); }, "GuideLayer"},
         {"guide of a first run", Saves::ReturningPlayer,
-         [] { return nav::guide(GuideMode::FirstRun); }},
-        {"credits", Saves::ReturningPlayer, [] { return nav::credits(); }},
-        {"options", Saves::ReturningPlayer, [] { return nav::options(); }},
-        {"shop hub", Saves::ReturningPlayer, [] { return nav::shopHub(); }},
-        {"soldier shop", Saves::ReturningPlayer, [] { return nav::soldierShop(); }},
-        {"upgrade shop", Saves::ReturningPlayer, [] { return nav::upgradeShop(); }},
-        {"item shop", Saves::ReturningPlayer, [] { return nav::itemShop(); }},
-        {"quests", Saves::ReturningPlayer, [] { return nav::questScreen(); }},
-        {"challenge select", Saves::ReturningPlayer, [] { return nav::challengeSelect(); }},
-        {"ranking of mode 1", Saves::ReturningPlayer, [] { return nav::rankingView(1); }},
-        {"battle 1_1", Saves::ReturningPlayer, [] { return nav::battle(1, 1); }},
-        {"tutorial", Saves::ReturningPlayer, [] { return nav::tutorial(); }},
+         [] { return nav::guide(GuideMode::FirstRun); }, "GuideLayer"},
+        {"credits", Saves::ReturningPlayer, [] { return nav::credits(); }, "InfoLayer"},
+        {"options", Saves::ReturningPlayer, [] { return nav::options(); }, "OptionLayer"},
+        {"shop hub", Saves::ReturningPlayer, [] { return nav::shopHub(); }, "SelectShop"},
+        {"soldier shop", Saves::ReturningPlayer, [] { return nav::soldierShop(); }, "ShopLayer",
+         nullptr, 6},
+        {"upgrade shop", Saves::ReturningPlayer, [] { return nav::upgradeShop(); }, "UpgradeShop",
+         nullptr, 3},
+        {"item shop", Saves::ReturningPlayer, [] { return nav::itemShop(); }, "ItemShopLayer",
+         nullptr, 4},
+        {"quests", Saves::ReturningPlayer, [] { return nav::questScreen(); }, "QuestLayer"},
+        {"challenge select", Saves::ReturningPlayer, [] { return nav::challengeSelect(); },
+         "challengeModeSelect"},
+        {"ranking of mode 1", Saves::ReturningPlayer, [] { return nav::rankingView(1); },
+         "ChallengeRangk"},
+        {"battle 1_1", Saves::ReturningPlayer, [] { return nav::battle(1, 1); }, "GameLayer",
+         "GameEnd"},
+        {"tutorial", Saves::ReturningPlayer, [] { return nav::tutorial(); }, "TutorialLayer"},
     };
     return all;
+}
+
+// A screen a root opens is walked by that root's test.
+bool startsARoot(const std::string& screen) {
+    for (const Root& root : roots())
+        if (screen == root.startsOn)
+            return true;
+    return false;
+}
+
+// The screens of this walk that are built, each of which some test must have walked.
+constexpr const char* kMustBeWalked[] = {
+    "QuestLayer",  "OptionLayer",   "GuideLayer",          "InfoLayer",
+    "Title_Image", "UserSelect",    "GameLayer",           "GameEnd",
+    "MenuLayer",   "Campaign_Map",  "SelectShop",          "ShopLayer",
+    "UpgradeShop", "ItemShopLayer", "challengeModeSelect", "ChallengeRangk"};
+
+// One test walks from one root, or one part of a root split in parts.
+struct Shard {
+    size_t root;
+    int part;
+};
+
+std::vector<Shard> shards() {
+    std::vector<Shard> all;
+    for (size_t r = 0; r < roots().size(); ++r)
+        for (int part = 0; part < roots()[r].parts; ++part)
+            all.push_back({r, part});
+    return all;
+}
+
+std::string shardName(const testing::TestParamInfo<Shard>& info) {
+    const Root& root = roots()[info.param.root];
+    std::string name;
+    for (const char* c = root.label; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    if (root.parts > 1)
+        name +=
+            "_part_" + std::to_string(info.param.part + 1) + "_of_" + std::to_string(root.parts);
+    return name;
+}
+
+void PrintTo(const Shard& shard, std::ostream* out) {
+    const Root& root = roots()[shard.root];
+    *out << root.label;
+    if (root.parts > 1)
+        *out << ", part " << shard.part + 1 << " of " << root.parts;
 }
 
 struct Step {
     enum Kind { Back, Wait, Type, Tap } kind = Back;
     float x = 0, y = 0;
+    bool operator==(const Step&) const = default;
     std::string describe() const {
         switch (kind) {
             case Back:
@@ -150,7 +214,7 @@ struct Seen {
     std::vector<Step> choices;  // what can be done on the screen after it
 };
 
-class Walk : public ::testing::Test {
+class Walk : public ::testing::TestWithParam<Shard> {
 protected:
     void TearDown() override {
         setShell(nullptr);
@@ -298,60 +362,8 @@ protected:
     int runs_ = 0;
 };
 
-TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
-    testing::internal::CaptureStderr();
-    struct State {
-        size_t root;
-        std::vector<Step> steps;
-        int tapsHere;  // steps taken on this screen without leaving it
-    };
-    std::set<std::string> explored;  // screens whose choices were tried
-    std::map<std::string, std::set<std::string>> edges;
-    std::vector<std::string> faults;
-    std::deque<State> queue;
-
-    for (size_t r = 0; r < roots().size(); ++r)
-        queue.push_back({r, {}, 0});
-    std::set<std::pair<std::string, std::string>> shown;  // (screen, what it showed) tried
-    while (!queue.empty() && runs_ < kMaxRuns) {
-        const State state = queue.front();
-        queue.pop_front();
-        const Root& root = roots()[state.root];
-        const Seen here = run(root, state.steps);
-        const std::string where = describe(root, state.steps);
-        if (!known(here.after)) {
-            faults.push_back("an unknown screen " + here.after + " after " + where);
-            continue;
-        }
-        // A screen is walked from the first way that reached it (and from every root).
-        const bool arrived = state.tapsHere == 0;
-        if (arrived && !state.steps.empty() && explored.count(here.after))
-            continue;
-        explored.insert(here.after);
-        shown.insert({here.after, here.signatureAfter});
-
-        for (const Step& choice : here.choices) {
-            std::vector<Step> steps = state.steps;
-            steps.push_back(choice);
-            const Seen next = run(root, steps);
-            if (next.left || next.after != here.after) {
-                edges[here.after].insert(next.after);
-                if (!explored.count(next.after))
-                    queue.push_back({state.root, steps, 0});
-                continue;
-            }
-            if (choice.kind == Step::Back && arrived && !known(here.after)->backKeyStays)
-                faults.push_back("the back key leaves " + here.after + " on top after " + where);
-            // A step that changed what this screen shows opens more to try on it.
-            if (choice.kind != Step::Back && state.tapsHere + 1 < kMaxTapsOnOneScreen &&
-                shown.insert({here.after, next.signatureAfter}).second)
-                queue.push_back({state.root, steps, state.tapsHere + 1});
-        }
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
-    (void)log;
-
-    // Every screen reaches the main menu through what was tried.
+// Which screens reach the main menu through `edges`.
+std::set<std::string> reachingHome(const std::map<std::string, std::set<std::string>>& edges) {
     std::set<std::string> home;
     for (const auto& [from, tos] : edges)
         for (const std::string& to : tos)
@@ -364,33 +376,165 @@ TEST_F(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
                 if (home.count(to) && home.insert(from).second)
                     grew = true;
     }
-    // A played screen whose back key stays by design (the tutorial) is left by playing it,
-    // which the walk does not do.
-    auto leftByPlaying = [](const std::string& screen) {
-        const KnownScreen* k = known(screen);
-        return k && !k->taps && k->backKeyStays;
+    return home;
+}
+
+// A played screen whose back key stays by design (the tutorial) is left by playing it, which
+// the walk does not do.
+bool leftByPlaying(const std::string& screen) {
+    const KnownScreen* k = known(screen);
+    return k && !k->taps && k->backKeyStays;
+}
+
+// The walks of all the tests together stay within kMaxRuns.
+int runsPerTest() {
+    return kMaxRuns / int(shards().size());
+}
+
+TEST_P(Walk, EveryScreenIsKnownHasAWayBackAndReachesTheMainMenu) {
+    const Shard shard = GetParam();
+    const Root& root = roots()[shard.root];
+    testing::internal::CaptureStderr();
+    struct State {
+        std::vector<Step> steps;
+        int tapsHere;  // steps taken on this screen without leaving it
     };
-    for (const std::string& screen : explored)
+    std::map<std::string, std::vector<Step>> explored;  // screens whose choices were tried, and how
+    std::map<std::string, std::set<std::string>> edges;
+    std::map<std::string, std::vector<Step>> firstWay;  // how the walk first reached a screen
+    std::vector<std::string> faults;
+    std::deque<State> queue{{{}, 0}};
+    std::set<std::pair<std::string, std::string>> shown;  // (screen, what it showed) tried
+    while (!queue.empty() && runs_ < runsPerTest()) {
+        const State state = queue.front();
+        queue.pop_front();
+        const Seen here = run(root, state.steps);
+        const std::string where = describe(root, state.steps);
+        if (state.steps.empty()) {
+            EXPECT_EQ(here.after, root.startsOn) << where;
+        }
+        if (!known(here.after)) {
+            faults.push_back("an unknown screen " + here.after + " after " + where);
+            continue;
+        }
+        // A screen is walked from the first way that reached it (and from the root).
+        const bool arrived = state.tapsHere == 0;
+        if (arrived && !state.steps.empty() && explored.count(here.after))
+            continue;
+        explored.emplace(here.after, state.steps);
+        shown.insert({here.after, here.signatureAfter});
+
+        int taps = 0;
+        for (const Step& choice : here.choices) {
+            // The parts of a root share the taps of its screen out in turn; each presses the
+            // back key, waits and types itself, so that each checks the back key and has a way
+            // out.
+            if (state.steps.empty() && choice.kind == Step::Tap &&
+                taps++ % root.parts != shard.part)
+                continue;
+            std::vector<Step> steps = state.steps;
+            steps.push_back(choice);
+            const Seen next = run(root, steps);
+            if (next.left || next.after != here.after) {
+                edges[here.after].insert(next.after);
+                firstWay.try_emplace(next.after, steps);
+                // A screen a root opens is walked by that root's test.
+                if (!explored.count(next.after) && !startsARoot(next.after))
+                    queue.push_back({steps, 0});
+                continue;
+            }
+            if (choice.kind == Step::Back && arrived && !known(here.after)->backKeyStays)
+                faults.push_back("the back key leaves " + here.after + " on top after " + where);
+            // A step that changed what this screen shows opens more to try on it.
+            if (choice.kind != Step::Back && state.tapsHere + 1 < kMaxTapsOnOneScreen &&
+                shown.insert({here.after, next.signatureAfter}).second)
+                queue.push_back({steps, state.tapsHere + 1});
+        }
+    }
+
+    // The way home. The screens other roots open are walked by their own tests, so this walk
+    // only passes through them, nearest first, trying each one's choices once, until every
+    // screen it walked reaches the main menu by ways it saw itself. A walked screen that was
+    // reached again another way (the title screen once a new player has a name) is passed
+    // through that way.
+    auto lost = [&] {
+        const std::set<std::string> home = reachingHome(edges);
+        for (const auto& [screen, way] : explored)
+            if (!home.count(screen) && !isHome(screen) && !leftByPlaying(screen))
+                return true;
+        return false;
+    };
+    std::set<std::string> passed;
+    while (runs_ < runsPerTest() && lost()) {
+        const std::string* nearest = nullptr;
+        for (const auto& [screen, way] : firstWay) {
+            const bool walkedThisWay = explored.count(screen) && explored.at(screen) == way;
+            if (!passed.count(screen) && !isHome(screen) && known(screen) && !walkedThisWay &&
+                (!nearest || way.size() < firstWay.at(*nearest).size()))
+                nearest = &screen;
+        }
+        if (!nearest)
+            break;
+        passed.insert(*nearest);
+        const std::vector<Step> way = firstWay.at(*nearest);
+        const Seen here = run(root, way);
+        for (const Step& choice : here.choices) {
+            std::vector<Step> steps = way;
+            steps.push_back(choice);
+            const Seen next = run(root, steps);
+            if (!next.left && next.after == here.after)
+                continue;
+            edges[here.after].insert(next.after);
+            firstWay.try_emplace(next.after, steps);
+            if (!known(next.after))
+                faults.push_back("an unknown screen " + next.after + " after " +
+                                 describe(root, steps));
+        }
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    (void)log;
+
+    const std::set<std::string> home = reachingHome(edges);
+    for (const auto& [screen, way] : explored)
         if (!home.count(screen) && !isHome(screen) && !leftByPlaying(screen))
             faults.push_back("no way from " + screen + " to the main menu");
 
-    std::printf("%d runs; screens walked:", runs_);
-    for (const std::string& screen : explored)
+    std::printf("%d runs of %d; screens walked:", runs_, runsPerTest());
+    for (const auto& [screen, way] : explored)
+        std::printf(" %s", screen.c_str());
+    std::printf("\npassed through on the way home:");
+    for (const std::string& screen : passed)
         std::printf(" %s", screen.c_str());
     std::printf("\nways:\n");
     for (const auto& [from, tos] : edges)
         for (const std::string& to : tos)
             std::printf("  %s -> %s\n", from.c_str(), to.c_str());
 
-    EXPECT_LT(runs_, kMaxRuns) << "the walk was cut short";
+    EXPECT_LT(runs_, runsPerTest()) << "the walk was cut short";
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
-    // The screens of this walk that are built must have been walked.
-    for (const char* screen :
-         {"QuestLayer", "OptionLayer", "GuideLayer", "InfoLayer", "Title_Image", "UserSelect",
-          "GameLayer", "GameEnd", "MenuLayer", "Campaign_Map", "SelectShop", "ShopLayer",
-          "UpgradeShop", "ItemShopLayer", "challengeModeSelect", "ChallengeRangk"})
-        EXPECT_TRUE(explored.count(screen)) << screen;
+    EXPECT_TRUE(explored.count(root.startsOn)) << root.startsOn;
+    if (root.alsoWalks) {
+        EXPECT_TRUE(explored.count(root.alsoWalks)) << root.alsoWalks;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(From, Walk, testing::ValuesIn(shards()), shardName);
+
+// Each test must walk the screen its root opens and the one listed for it; together they walk
+// every screen that is built.
+TEST(WalkRoots, TogetherWalkEveryScreenThatIsBuilt) {
+    std::set<std::string> walked;
+    for (const Root& root : roots()) {
+        walked.insert(root.startsOn);
+        if (root.alsoWalks) {
+            // A screen a root opens is walked by that root's test only.
+            EXPECT_FALSE(startsARoot(root.alsoWalks)) << root.alsoWalks;
+            walked.insert(root.alsoWalks);
+        }
+    }
+    for (const char* screen : kMustBeWalked)
+        EXPECT_TRUE(walked.count(screen)) << screen;
 }
 
 }  // namespace
