@@ -48,7 +48,7 @@ def run_battle(build, flt):
 
 
 def run_window(build):
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24",
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset",
            os.path.join(build, "bench", "bench_window")]
     text = subprocess.run(cmd, capture_output=True, text=True, check=False).stdout
     figures = {}

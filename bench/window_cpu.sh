@@ -31,7 +31,7 @@ trap cleanup EXIT
 
 # An X server that picks a free display itself.
 exec {fd}> "$work/display"
-Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -115,9 +116,26 @@ DesktopSettings currentSettings(const engine::Window& window,
     return s;
 }
 
+// SDL's video drivers that show nothing to a player.
+bool windowless(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
 int runWindow(const CommandLine& cl, const std::string& assets) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    // When no windowing system answers, SDL falls back to a driver that draws nowhere: the
+    // game would run without a window and nobody would know why.
+    if (windowless(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER")) {
+        const char* display = SDL_getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "vardelune: no display answered (DISPLAY=%s), so there is nowhere to open "
+                     "the window; --headless --script FILE runs without one\n",
+                     display ? display : "");
+        SDL_Quit();
         return 1;
     }
     engine::PlatformLog::setRecording(false);

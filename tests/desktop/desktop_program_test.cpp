@@ -77,6 +77,16 @@ TEST_F(DesktopProgram, FlagsAnswerWithUsageOrVersion) {
     }
 }
 
+TEST_F(DesktopProgram, WithNoDisplayToReachTheWindowedGameSaysSoInsteadOfRunningUnseen) {
+    // An X display nobody serves, and no Wayland: SDL would fall back to drawing nowhere.
+    const ProgramRun run = desktop::run(
+        VARDELUNE_BINARY, {"--data-dir", data(), "--assets", VARDELUNE_TEST_ASSETS},
+        "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:65000 ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("no display answered (DISPLAY=:65000)"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(data())) << "nothing is saved by a game that never showed";
+}
+
 TEST_F(DesktopProgram, AMalformedScriptLineStopsTheRunWithItsNumber) {
     const ProgramRun run = runProgram(headless("frames 2\ntap 10\n"));
     EXPECT_EQ(run.code, 2);

@@ -116,8 +116,11 @@ protected:
         // fb/Xvfb_screen0.
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
+        // -noreset: by default the server starts itself over each time its last client goes
+        // (every xdotool call and each game stopped between two starts), and a game connecting
+        // during that reset finds no display.
         xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screenSize_ + "x24", "-nolisten",
-                       "tcp", "-fbdir", (dir_ / "fb").string()},
+                       "tcp", "-noreset", "-fbdir", (dir_ / "fb").string()},
                       {}, (dir_ / "xvfb.log").string(), pipeEnds[1]);
         close(pipeEnds[1]);
         std::string number;
@@ -161,10 +164,8 @@ protected:
 
     // The game on this display, with the saves in data/ and the given flags (a 960x640 window
     // unless told otherwise).
-    void startGame(const std::vector<std::string>& flags = {"--window", "960x640"}) {
-        std::vector<std::string> args = {VARDELUNE_BINARY, "--data-dir", (dir_ / "data").string(),
-                                         "--assets", VARDELUNE_TEST_ASSETS};
-        args.insert(args.end(), flags.begin(), flags.end());
+    // Starts the game and waits until its window shows, or until it ends (game_ is then -1).
+    void launch(const std::vector<std::string>& args) {
         game_ = spawn(args,
                       {"DISPLAY=" + display_,
                        // The system's D-Bus and X libraries keep memory to the end of a
@@ -181,6 +182,10 @@ protected:
         window_.clear();
         width_ = 0;
         waitUntil([&] {
+            if (waitpid(game_, nullptr, WNOHANG) == game_) {
+                game_ = -1;
+                return true;
+            }
             std::istringstream ids(xdotool("search --onlyvisible --name ^Vardelune$"));
             for (std::string id; std::getline(ids, id);)
                 window_ = id;
@@ -188,6 +193,12 @@ protected:
                 readGeometry();
             return width_ > 0;
         });
+    }
+    void startGame(const std::vector<std::string>& flags = {"--window", "960x640"}) {
+        std::vector<std::string> args = {VARDELUNE_BINARY, "--data-dir", (dir_ / "data").string(),
+                                         "--assets", VARDELUNE_TEST_ASSETS};
+        args.insert(args.end(), flags.begin(), flags.end());
+        launch(args);
         ASSERT_GT(width_, 0) << slurp((dir_ / "game.log").string())
                              << "windows: " << xdotool("search --name ''")
                              << " alive: " << (kill(game_, 0) == 0)
