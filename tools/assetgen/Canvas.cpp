@@ -19,6 +19,13 @@ Canvas::~Canvas() {
 }
 
 bool Canvas::save(const std::string& path) const {
+    // Cairo stops drawing at its first error (an unbalanced restore, a bad matrix) and says
+    // nothing: a picture whose context failed is half drawn and must not be written.
+    if (const cairo_status_t status = cairo_status(cr_); status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "assetgen: %s was not drawn whole: %s\n", path.c_str(),
+                     cairo_status_to_string(status));
+        return false;
+    }
     cairo_surface_flush(surface_);
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0) {
         return saveJpeg(path);

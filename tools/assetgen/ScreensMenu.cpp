@@ -142,9 +142,6 @@ void addGuide(Catalog& c) {
                 // An illustration per page from the game's own figures.
                 cairo_save(cr);
                 if (p == 5) {
-                    cairo_translate(cr, 380, 210);
-                    cairo_scale(cr, 2.2, 2.2);
-                    cairo_restore(cr);
                     drawSoldier(cr, 2, 1, 200, 330, 1.3, {});
                 } else {
                     for (int s = 0; s < 3; ++s) {
