@@ -12,6 +12,7 @@
 
 #include "data/FileOps.h"
 #include "data/PListCodec.h"
+#include "data/SaveFiles.h"
 #include "data/SaveGroup.h"
 #include "data/SaveNotice.h"
 #include "engine/platform/FileUtils.h"
@@ -121,18 +122,27 @@ bool entryExists(const std::string& name) {
     return ::lstat(writablePath(name).c_str(), &info) == 0;
 }
 
-// Refuses a change under a name whose file could not be read: false, errno set to why.
-bool refuseUnreadable(const std::string& name, const char* change) {
+}  // namespace
+
+// The player was told that nothing changes while USER.plist cannot be read: not even the files
+// a player's run would add.
+bool refusesChange(const std::string& name, const char* change) {
     int error = 0;
-    if (saveAccess(name, &error) != SaveAccess::Unreadable)
+    if (saveAccess(name, &error) == SaveAccess::Unreadable) {
+        std::fprintf(stderr,
+                     "Vardelune: %s %s: it could not be read (%s), so it is kept as it is\n",
+                     change, name.c_str(), std::strerror(error));
+    } else if (name != kUserFile && saveAccess(kUserFile, &error) == SaveAccess::Unreadable) {
+        std::fprintf(stderr,
+                     "Vardelune: %s %s: %s could not be read (%s), so nothing is saved while "
+                     "the game runs\n",
+                     change, name.c_str(), kUserFile, std::strerror(error));
+    } else {
         return false;
-    std::fprintf(stderr, "Vardelune: %s %s: it could not be read (%s), so it is kept as it is\n",
-                 change, name.c_str(), std::strerror(error));
+    }
     errno = error;
     return true;
 }
-
-}  // namespace
 
 SaveAccess saveAccess(const std::string& name, int* error, bool readWhole) {
     saveFolderReady();
@@ -211,7 +221,7 @@ bool SavePList(const std::string& name, const PArray& array) {
         errno = fault.empty() ? EBUSY : ENOTDIR;
         return false;
     }
-    if (refuseUnreadable(name, "cannot save"))
+    if (refusesChange(name, "cannot save"))
         return false;
     if (writeFileAtomically(writablePath(name), bytes))
         return true;
@@ -233,7 +243,7 @@ int FileRemove(const std::string& name) {
         errno = EBUSY;
         return -1;
     }
-    if (refuseUnreadable(name, "cannot delete"))
+    if (refusesChange(name, "cannot delete"))
         return -1;
     const int result = std::remove(writablePath(name).c_str());
     const int saved = errno;

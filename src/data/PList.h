@@ -52,11 +52,16 @@ int FileRemove(const std::string& name);
 // What stands under a save file's name in the writable directory. Missing: nothing, or a named
 // pipe (which holds nothing to keep). Unreadable: something that is there but cannot be read:
 // no permission, a folder in its place, an I/O error on an earlier read in this run. Nothing
-// is ever written over, moved or deleted under an unreadable name, and the first one found in
-// a folder is told to the player (SaveNotice.h). `error` receives why (an errno value).
+// is ever written over, moved or deleted under an unreadable name (nor anything at all while
+// USER.plist is one), and the first one found in a folder is told to the player
+// (SaveNotice.h). `error` receives why (an errno value).
 // readWhole: a readable file is also read to its end, which finds a disk that fails mid-file.
 enum class SaveAccess { Missing, Readable, Unreadable };
 SaveAccess saveAccess(const std::string& name, int* error = nullptr, bool readWhole = false);
+// True (logged, errno set to why) when `name` may not be changed: its file could not be read,
+// or the player's USER.plist could not be read, in which case nothing at all is saved.
+// `change` names the change in the log ("cannot save", "cannot delete").
+bool refusesChange(const std::string& name, const char* change);
 // True when `name` was moved aside as NAME.corrupt in this run of the current folder.
 bool wasSetAside(const std::string& name);
 // Finishes or undoes a save group cut short (SaveGroup.h), then removes the temporary files

@@ -415,9 +415,10 @@ bool planEntry(const std::string& dir, const std::string& name, const PArray& co
         return refuseToSave(e.target, "not a save file name", EINVAL);
     if (!encodeSaveBytes(contents, encoded))
         return refuseToSave(e.target, "it would be larger than a save file may be", EFBIG);
-    // What could not be read may still be whole: nothing of the group replaces it.
-    if (int error = 0; saveAccess(e.target, &error) == SaveAccess::Unreadable)
-        return refuseToSave(e.target, "it could not be read, so it is kept as it is", error);
+    // What could not be read may still be whole: nothing of the group replaces it, and
+    // nothing at all is saved while the player's own file cannot be read.
+    if (refusesChange(e.target, e.removal ? "cannot delete" : "cannot save"))
+        return false;
     if (!e.removal) {
         e.size = encoded.size();
         e.print = engine::fnv1a64(encoded);

@@ -4,7 +4,7 @@
 // the store's seam, so the table runs the same as the superuser; the desktop tests make real
 // permissions. For every case the game tells the player once where the folder is, never asks
 // for a name, reaches the menu and a battle, and at the end every byte of every file that could
-// not be read is as it was, under its own name.
+// not be read is as it was, under its own name; when USER.plist is one, the folder is as it was.
 
 #include <sys/stat.h>
 
@@ -100,6 +100,7 @@ struct DeniedCase {
     std::set<std::string> denied;
     int openError = EACCES;  // 0: the file opens, but reading it fails (EIO)
     const char* reasonTold;  // how the message names the cause
+    bool questFiles = true;  // DAILY.plist and ONCE.plist are there (the menu makes them)
 };
 
 std::vector<DeniedCase> deniedCases() {
@@ -111,6 +112,11 @@ std::vector<DeniedCase> deniedCases() {
         {"every save, as a run as the superuser leaves them", all, EACCES, "permission denied"});
     cases.push_back({"USER.plist with a disk error", {kUserFile}, 0, "the disk could not read it"});
     cases.push_back({"SOLDIER.plist with a disk error", {kSoldierFile}, 0, "could not read it"});
+    cases.push_back({"USER.plist, the quest files not made yet",
+                     {kUserFile},
+                     EACCES,
+                     "permission denied",
+                     false});
     return cases;
 }
 
@@ -120,6 +126,10 @@ TEST_F(UnreadableSaves, AreToldOnceAndNeverReplacedWhileTheGamePlaysOn) {
         TearDown();
         SetUp();
         writePlayer();
+        if (!c.questFiles) {
+            ASSERT_EQ(FileRemove(kDailyFile), 0);
+            ASSERT_EQ(FileRemove(kOnceFile), 0);
+        }
         const std::map<std::string, std::string> before = folder();
         engine::PlatformLog::clear();
         UnreadableOps ops;
@@ -161,7 +171,8 @@ TEST_F(UnreadableSaves, AreToldOnceAndNeverReplacedWhileTheGamePlaysOn) {
             EXPECT_EQ(after.at(name), before.at(name)) << name;
             EXPECT_FALSE(after.count(name + ".corrupt")) << name;
         }
-        if (c.denied.size() == std::size(kSaveFiles)) {
+        // Without a readable player nothing at all is saved, not even a file that was missing.
+        if (c.denied.count(kUserFile)) {
             EXPECT_EQ(after, before) << err;
         }
     }
