@@ -47,7 +47,7 @@ constexpr float kRunnerY = 66.f;
 // The line that repeats what the player was told about the save folder, over a dark band at
 // the top of the title, clear of the version label.
 constexpr float kNoticeWidth = 780.f;
-constexpr float kNoticeHeight = 112.f;
+constexpr float kNoticePadding = 8.f;
 constexpr float kNoticeCentreX = 450.f;
 constexpr float kNoticeTop = 632.f;
 
@@ -155,12 +155,16 @@ void Title_Image::userCheck() {
 void Title_Image::showSaveNotice(const std::string& text) {
     if (text.empty() || saveNotice_)
         return;
-    auto* band = engine::LayerColor::create({0, 0, 0, 170}, kNoticeWidth + 20.f, kNoticeHeight);
-    band->setPosition(at(kNoticeCentreX - kNoticeWidth / 2.f - 10.f, kNoticeTop - kNoticeHeight));
-    addChild(band, 11);
-    saveNotice_ = UiLabel(text, "NotoSansKR-Medium.otf", 18.f, {kNoticeWidth, kNoticeHeight - 8.f},
+    // As tall as the text needs (a long folder takes more lines), from the top down.
+    saveNotice_ = UiLabel(text, "NotoSansKR-Medium.otf", 18.f, {kNoticeWidth, 0.f},
                           engine::TextHAlignment::LEFT, engine::Color3B::WHITE, {0.5f, 1.f},
-                          at(kNoticeCentreX, kNoticeTop - 4.f), 0, this, 12, true);
+                          at(kNoticeCentreX, kNoticeTop - kNoticePadding), 0, this, 12, true);
+    const float height = saveNotice_->getContentSize().height + 2.f * kNoticePadding;
+    auto* band =
+        engine::LayerColor::create({0, 0, 0, 170}, kNoticeWidth + 2.f * kNoticePadding, height);
+    band->setPosition(
+        at(kNoticeCentreX - kNoticeWidth / 2.f - kNoticePadding, kNoticeTop - height));
+    addChild(band, 11);
 }
 
 void Title_Image::touchToStartPhase(bool withMusic) {
