@@ -11,7 +11,6 @@
 #include "data/SaveFiles.h"
 #include "data/SaveNotice.h"
 #include "data/UserCheck.h"
-#include "data/UserFile.h"
 #include "data/UserSelect.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/IntervalActions.h"
