@@ -223,6 +223,16 @@ int main(int argc, char** argv) {
         if (!fs::is_directory(assets, ec))
             return usageError("--assets: no folder " + assets);
     }
+    // A stage that is not among the assets is a bad value like any other, refused before
+    // anything starts.
+    if (!cl.stage.empty()) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(assets);
+        const auto& dirs = GameApplication::searchDirectories();
+        files->setSearchPaths(std::vector<std::string>(dirs.begin(), dirs.end()));
+        if (const std::string fault = nav::stageFault(cl.stageMap, cl.stageLevel); !fault.empty())
+            return usageError("--stage " + cl.stage + ": " + fault);
+    }
     if (cl.mode == CommandLine::Mode::Headless) {
         installDesktopShell(cl);
         return runHeadlessScript(cl, nav::title, assets, std::cerr,

@@ -130,6 +130,10 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
                 return err(cmd.verb + " needs a number of at least 0, got '" + shown(w[0]) + "'");
             if (cmd.verb == "frames" && v != std::floor(v))
                 return err("frames needs a whole number, got '" + shown(w[0]) + "'");
+            // A count of frames is written as one: "1e3" or "+5" is a typing mistake.
+            if (cmd.verb == "frames" && w[0].find_first_not_of("0123456789") != std::string::npos)
+                return err("frames needs a whole number in plain digits, got '" + shown(w[0]) +
+                           "'");
             const double asFrames = cmd.verb == "frames" ? v : v * 60.0;
             if (asFrames > kMaxFrames)
                 return err(cmd.verb + " " + shown(w[0]) + " is too long a run");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -27,6 +28,40 @@ struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+
+uint32_t bigEndian(const unsigned char* p, int bytes);
+
+// Empty when the TrueType or OpenType file at `path` holds every table its directory names;
+// else what is wrong. A collection (ttcf) is left to the font library.
+std::string fontFileFault(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "it cannot be read";
+    std::string fault;
+    unsigned char head[12];
+    std::fseek(f, 0, SEEK_END);
+    const long fileSize = std::ftell(f);
+    std::rewind(f);
+    if (std::fread(head, 1, sizeof head, f) != sizeof head) {
+        fault = "it is cut short";
+    } else if (std::memcmp(head, "ttcf", 4) != 0) {
+        const uint32_t tables = bigEndian(head + 4, 2);
+        for (uint32_t i = 0; fault.empty() && i < tables; ++i) {
+            unsigned char record[16];
+            if (std::fread(record, 1, sizeof record, f) != sizeof record) {
+                fault = "it is cut short";
+                break;
+            }
+            const uint64_t end = uint64_t(bigEndian(record + 8, 4)) + bigEndian(record + 12, 4);
+            if (end > uint64_t(fileSize))
+                fault = "it is cut short: its tables run past its end";
+        }
+        if (tables == 0)
+            fault = "it names no tables";
+    }
+    std::fclose(f);
+    return fault;
+}
 
 // Open outline fonts by path and pixel size, shared by every label; never closed (a handful
 // of sizes per run).
@@ -62,6 +97,22 @@ struct FontLibrary {
         return *library;
     }
 
+    std::vector<std::string> fallbacks;  // tried in order when a font cannot be used
+    std::set<std::string> unusable;      // paths found damaged or unopenable, named once
+
+    // The font at `path`, or null with `why` set: one that does not open, or whose table
+    // directory names data past the end of the file (a font cut short opens, then draws
+    // nothing of the glyphs it lost).
+    static TTF_Font* openChecked(const std::string& path, int points, std::string& why) {
+        why = fontFileFault(path);
+        if (!why.empty())
+            return nullptr;
+        TTF_Font* font = TTF_OpenFont(path.c_str(), points);
+        if (!font)
+            why = TTF_GetError();
+        return font;
+    }
+
     TTF_Font* open(const std::string& file, float size) {
         if (!ready) {
             if (TTF_WasInit() == 0 && TTF_Init() != 0) {
@@ -75,12 +126,38 @@ struct FontLibrary {
         if (auto it = fonts.find(key); it != fonts.end())
             return it->second;
         const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-        TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), points);
-        if (!font)
-            report(path.empty() ? "font not found: \"" + file + "\""
-                                : "font \"" + path + "\" cannot be opened: " + TTF_GetError());
+        std::string why = "not found";
+        TTF_Font* font = path.empty() ? nullptr : openChecked(path, points, why);
+        if (!font) {
+            const std::string named = "font \"" + (path.empty() ? file : path) + "\"";
+            std::string instead;
+            font = openFallback(file, points, instead);
+            report(named + (path.empty() ? " not found" : " cannot be used: " + why) +
+                   (font ? "; text is drawn in \"" + instead + "\" instead" : ""));
+        }
         fonts[key] = font;
         return font;
+    }
+
+    // The first fallback other than `file` that opens, with its name in `used`.
+    TTF_Font* openFallback(const std::string& file, int points, std::string& used) {
+        for (const std::string& other : fallbacks) {
+            if (other == file)
+                continue;
+            const std::string key = other + "#" + std::to_string(points);
+            if (auto it = fonts.find(key); it != fonts.end() && it->second) {
+                used = other;
+                return it->second;
+            }
+            const std::string path = FileUtils::getInstance()->fullPathForFilename(other);
+            std::string why;
+            if (TTF_Font* font = path.empty() ? nullptr : openChecked(path, points, why)) {
+                fonts[key] = font;
+                used = other;
+                return font;
+            }
+        }
+        return nullptr;
     }
 
     void report(const std::string& what) {
@@ -88,6 +165,13 @@ struct FontLibrary {
             std::fprintf(stderr, "%s\n", what.c_str());
     }
 };
+
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
 
 AffineTransform translated(const AffineTransform& m, float x, float y) {
     AffineTransform t;
@@ -152,6 +236,10 @@ Label::Label() : cache_(std::make_unique<Cache>()) {
 }
 
 Label::~Label() = default;
+
+void Label::setFallbackFonts(std::vector<std::string> files) {
+    FontLibrary::get().fallbacks = std::move(files);
+}
 
 void Label::purgeMeasuredTexts() {
     FontLibrary::get().measured.clear();
@@ -317,6 +405,17 @@ Size Label::renderOutline(unsigned wrap) {
     // never re-renders the text.
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!surface) {
+        // A font damaged where the table check does not look: the text in the fallback.
+        std::string used;
+        const int points = std::max(1, int(std::lround(fontSize_)));
+        if (TTF_Font* other = FontLibrary::get().openFallback(fontFile_, points, used)) {
+            FontLibrary::get().report("text cannot be rendered in \"" + fontFile_ + "\" (" +
+                                      TTF_GetError() + "); it is drawn in \"" + used + "\"");
+            surface = TTF_RenderUTF8_Blended_Wrapped(other, text_.c_str(),
+                                                     SDL_Color{255, 255, 255, 255}, wrap);
+        }
+    }
     if (!surface) {
         FontLibrary::get().report("text cannot be rendered: " + std::string(TTF_GetError()));
         return Size();

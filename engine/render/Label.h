@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Node.h"
 
@@ -55,6 +56,9 @@ public:
     // thousand texts a font at most). Director::purgeCachedData drops them with the unused
     // pictures, so what a battle's changing numbers filled goes when the battle does.
     static void purgeMeasuredTexts();
+    // The outline fonts, in order, that text is drawn in when its own font cannot be opened or
+    // is damaged (named once on standard error), so that text never simply disappears.
+    static void setFallbackFonts(std::vector<std::string> files);
     // How many measured texts are kept, over all fonts.
     static size_t measuredTextCount();
 

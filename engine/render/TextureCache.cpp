@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -46,6 +47,24 @@ Uint32 textureFormatFor(const std::vector<Uint32>& formats, Uint32 format) {
     return formats.front();
 }
 
+// The largest texture `renderer` takes (0 where it names no limit, or there is no renderer).
+void maxTextureOf(SDL_Renderer* renderer, int& width, int& height) {
+    SDL_RendererInfo info;
+    width = height = 0;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        width = info.max_texture_width;
+        height = info.max_texture_height;
+    }
+}
+
+// Decodes the picture at `path` only when its header says it fits (PictureHeader.h); else
+// null, with `refused` saying why.
+SDL_Surface* loadBounded(const std::string& path, int maxWidth, int maxHeight,
+                         std::string& refused) {
+    refused = checkPictureFile(path, maxWidth, maxHeight);
+    return refused.empty() ? IMG_Load(path.c_str()) : nullptr;
+}
+
 }  // namespace
 
 // The prefetched pictures and the worker threads that decode them. The workers are made on
@@ -61,7 +80,8 @@ struct TextureCache::Prefetch {
     struct Job {
         std::string name;
         std::shared_ptr<const Lookup> lookup;
-        std::string path;  // found by the worker; empty when found nowhere
+        std::string path;     // found by the worker; empty when found nowhere
+        std::string refused;  // why the picture found was not decoded (PictureHeader.h)
         SDL_Surface* surface = nullptr;
         bool started = false;
         bool done = false;
@@ -73,7 +93,8 @@ struct TextureCache::Prefetch {
     std::deque<Job*> waiting;                // jobs no worker took, next first
     size_t running = 0;                      // jobs being decoded
     std::vector<std::thread> workers;
-    std::vector<Uint32> rendererFormats;  // what textures can be made in; empty: unknown
+    std::vector<Uint32> rendererFormats;            // what textures can be made in; empty: unknown
+    int maxTextureWidth = 0, maxTextureHeight = 0;  // 0: no limit known
 
     void work() {
         std::unique_lock<std::mutex> lock(mutex);
@@ -86,9 +107,12 @@ struct TextureCache::Prefetch {
             const std::string name = job->name;
             const std::shared_ptr<const Lookup> lookup = job->lookup;
             const std::vector<Uint32> formats = rendererFormats;
+            const int maxWidth = maxTextureWidth, maxHeight = maxTextureHeight;
             lock.unlock();
             std::string path = FileUtils::searchFor(name, lookup->root, lookup->searchPaths);
-            SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+            std::string refused;
+            SDL_Surface* surface =
+                path.empty() ? nullptr : loadBounded(path, maxWidth, maxHeight, refused);
             // In the texture's own format, the upload on the main thread is a plain copy.
             const Uint32 format = surface ? textureFormatFor(formats, surface->format->format)
                                           : Uint32(SDL_PIXELFORMAT_UNKNOWN);
@@ -101,6 +125,7 @@ struct TextureCache::Prefetch {
             }
             lock.lock();
             job->path = std::move(path);
+            job->refused = std::move(refused);
             job->surface = surface;
             job->done = true;
             --running;
@@ -164,6 +189,7 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         p.rendererFormats.assign(info.texture_formats,
                                  info.texture_formats + info.num_texture_formats);
+    maxTextureOf(renderer_, p.maxTextureWidth, p.maxTextureHeight);
     // Ahead of the jobs already waiting, in the order given.
     for (auto it = added.rbegin(); it != added.rend(); ++it)
         p.waiting.push_front(it->get());
@@ -176,7 +202,8 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
     p.wake.notify_all();
 }
 
-SDL_Surface* TextureCache::takePrefetched(std::string_view name, std::string& path, bool& found) {
+SDL_Surface* TextureCache::takePrefetched(std::string_view name, std::string& path, bool& found,
+                                          std::string& refused) {
     found = false;
     Prefetch& p = *prefetch_;
     std::unique_lock<std::mutex> lock(p.mutex);
@@ -193,6 +220,7 @@ SDL_Surface* TextureCache::takePrefetched(std::string_view name, std::string& pa
             if (job->lookup->generation == FileUtils::getInstance()->getLookupGeneration()) {
                 surface = job->surface;
                 path = job->path;
+                refused = job->refused;
                 found = true;
             } else if (job->surface) {
                 SDL_FreeSurface(job->surface);  // the lookup changed since: the caller looks again
@@ -248,16 +276,20 @@ Texture2D* TextureCache::addImage(std::string_view name) {
     const std::string file(name);
     initImageOnce();
     std::string path;
+    std::string refused;
     SDL_Surface* surface = nullptr;
     if (!file.empty()) {
         bool looked = false;
-        surface = takePrefetched(file, path, looked);
+        surface = takePrefetched(file, path, looked, refused);
         if (looked)
             FileUtils::getInstance()->rememberFullPath(file, path);
         else
             path = FileUtils::getInstance()->fullPathForFilename(file);
-        if (!surface && !path.empty())
-            surface = IMG_Load(path.c_str());
+        if (!surface && !path.empty() && refused.empty()) {
+            int maxWidth = 0, maxHeight = 0;
+            maxTextureOf(renderer_, maxWidth, maxHeight);
+            surface = loadBounded(path, maxWidth, maxHeight, refused);
+        }
     }
     bool placeholder = false;
     if (!surface) {
@@ -265,6 +297,9 @@ Texture2D* TextureCache::addImage(std::string_view name) {
             if (path.empty())
                 std::fprintf(stderr, "picture not found: \"%s\" (showing a placeholder)\n",
                              file.c_str());
+            else if (!refused.empty())
+                std::fprintf(stderr, "picture \"%s\" is not loaded: %s (showing a placeholder)\n",
+                             path.c_str(), refused.c_str());
             else
                 std::fprintf(stderr,
                              "picture \"%s\" cannot be decoded: %s (showing a placeholder)\n",

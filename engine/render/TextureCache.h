@@ -1,6 +1,8 @@
 #pragma once
 // Pictures by file name, found through the file lookup. A missing or broken picture gives a
-// visible placeholder (logged once per name), never a crash.
+// visible placeholder (logged once per name), never a crash; so does one whose header claims
+// more pixels than the renderer or the memory of a picture allow (PictureHeader.h), which is
+// never decoded.
 
 #include <map>
 #include <memory>
@@ -58,7 +60,9 @@ private:
     // The decoded picture prefetched for `name`, or null when none was; waits for its decode.
     // `found` tells whether the decoder looked the name up (under the current lookup order),
     // and `path` is then what it found (empty: nowhere).
-    SDL_Surface* takePrefetched(std::string_view name, std::string& path, bool& found);
+    // `refused` tells why the decoder did not decode what it found (PictureHeader.h).
+    SDL_Surface* takePrefetched(std::string_view name, std::string& path, bool& found,
+                                std::string& refused);
     void dropPrefetched();
     struct Prefetch;
     std::unique_ptr<Prefetch> prefetch_;

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -52,16 +54,57 @@ bool parseStage(const std::string& s, int& map, int& level) {
     return true;
 }
 
-// "http://" or "https://", a host, and no blanks or control characters that could split the
+// A host name of letters, digits and "-._~" (percent-escapes allowed), or an IPv4 address.
+bool isHostName(std::string_view host) {
+    if (host.empty() || host.size() > 253)
+        return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c != '~' && c != '%')
+            return false;
+    return true;
+}
+
+// "[...]": an IPv6 address (hex digits, ':' and the '.' of an IPv4 tail), with a "%zone".
+bool isBracketedAddress(std::string_view host) {
+    if (host.size() < 4 || host.front() != '[' || host.back() != ']')
+        return false;
+    const std::string_view inside = host.substr(1, host.size() - 2);
+    const size_t zone = inside.find('%');
+    const std::string_view address = inside.substr(0, zone);
+    if (address.find(':') == std::string_view::npos)
+        return false;
+    for (unsigned char c : address)
+        if (!std::isxdigit(c) && c != ':' && c != '.')
+            return false;
+    return zone == std::string_view::npos || isHostName(inside.substr(zone + 1));
+}
+
+// "http://" or "https://", a host (a name, an IPv4 address or a bracketed IPv6 one), an
+// optional port from 1 to 65535, and no blanks or control characters that could split the
 // request line.
 bool isServiceUrl(const std::string& s) {
     const size_t scheme = s.rfind("http://", 0) == 0 ? 7 : s.rfind("https://", 0) == 0 ? 8 : 0;
-    if (scheme == 0 || s.size() <= scheme || s[scheme] == '/' || s.size() > 2000)
+    if (scheme == 0 || s.size() <= scheme || s.size() > 2000)
         return false;
     for (unsigned char c : s)
         if (c <= ' ' || c == 0x7F)
             return false;
-    return true;
+    const size_t end = s.find_first_of("/?#", scheme);
+    std::string_view authority = std::string_view(s).substr(scheme, end - scheme);
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);  // user:password@ is the transport's business
+    std::string_view host = authority;
+    std::string_view port;
+    const size_t bracket = authority.rfind(']');
+    const size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+        long long number = 0;
+        if (!parseInt(std::string(port), 1, 65535, number))
+            return false;
+    }
+    return !host.empty() && (host.front() == '[' ? isBracketedAddress(host) : isHostName(host));
 }
 
 }  // namespace
@@ -139,7 +182,9 @@ std::string takeStage(CommandLine& cl, const std::string& v) {
 
 std::string takeRankingUrl(CommandLine& cl, const std::string& v) {
     if (!isServiceUrl(v))
-        return "--ranking-url needs an http:// or https:// address, got '" + v + "'";
+        return "--ranking-url needs an http:// or https:// address with a host and at most a "
+               "port from 1 to 65535, got '" +
+               v + "'";
     cl.rankingUrl = v;
     return "";
 }

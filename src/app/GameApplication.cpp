@@ -10,6 +10,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ constexpr Resolution kResolutions[5] = {
     {960, 640, "iphone"},   {1024, 768, "ipad"},       {1136, 640, "iphonehd"},
     {2048, 1536, "ipadhd"}, {2208, 1242, "iphonehhd"},
 };
+
+// The game's outline font and the other bundled one that text falls back to.
+constexpr char kOutlineFont[] = "NotoSansKR-Medium.otf";
+constexpr char kFallbackFont[] = "NanumGothic.ttf";
 
 constexpr std::array<const char*, 36> kSearchDirectories = {
     "assets",
@@ -107,6 +112,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 6.
     engine::FileUtils::getInstance()->setSearchPaths(
         std::vector<std::string>(kSearchDirectories.begin(), kSearchDirectories.end()));
+    // The second bundled font, so that a damaged or missing font never leaves text undrawn.
+    engine::Label::setFallbackFonts({kOutlineFont, kFallbackFont});
     // 7.
     if (firstScene_)
         director->runWithScene(firstScene_());

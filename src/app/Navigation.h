@@ -36,6 +36,9 @@ engine::Scene* rankingView(int mode);
 engine::Scene* rankingSubmit(int mode, const std::string& submission);
 // The battle of map `map` (1..15), level `level` (1..10); map 0 is challenge mode `level`.
 engine::Scene* battle(int map, int level);
+// Empty when battle(map, level) has a stage to open among the assets the file lookup finds;
+// else what is wrong ("no stage record 99 ...", "stage file not found").
+std::string stageFault(int map, int level);
 engine::Scene* tutorial();
 // The panel pushed over a finished or paused battle (win, lose, pause, challenge end): a scene
 // whose layer named "GameEnd" is a ResultPanel (battle/ResultPanel.h).

@@ -61,6 +61,14 @@ bool FileOps::readDir(const std::string& dir, std::vector<std::string>& names) {
     return true;
 }
 
+int FileOps::openForReading(const std::string& path, int flags) {
+    return ::open(path.c_str(), flags);
+}
+
+ssize_t FileOps::read(int fd, void* data, size_t size) {
+    return ::read(fd, data, size);
+}
+
 namespace {
 
 FileOps*& installedOps() {
@@ -205,7 +213,8 @@ ReadResult readRegularFile(const std::string& path, std::size_t cap, std::string
                            bool followLinks) {
     bytes.clear();
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags);
+    FileOps& ops = fileOps();
+    const int fd = ops.openForReading(path, flags);
     if (fd < 0) {
         if (errno == ENOENT)
             return ReadResult::Missing;
@@ -224,7 +233,7 @@ ReadResult readRegularFile(const std::string& path, std::size_t cap, std::string
     }
     char chunk[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const ssize_t got = ops.read(fd, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

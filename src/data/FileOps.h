@@ -26,6 +26,10 @@ public:
     virtual int link(const std::string& existing, const std::string& newName);
     // The names in `dir` (without "." and ".."); false when it cannot be read.
     virtual bool readDir(const std::string& dir, std::vector<std::string>& names);
+    // open() for reading with `flags`, and read(): every look into a save goes through these,
+    // so that a test can deny one file (EACCES) or fail its read (EIO) even as the superuser.
+    virtual int openForReading(const std::string& path, int flags);
+    virtual ssize_t read(int fd, void* data, size_t size);
 };
 
 // The operations every save goes through: the real ones unless a test installed others.

@@ -1,5 +1,7 @@
 // What a new player starts with: the file-making half of the name entry screen.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "data/CompleteFile.h"
 #include "data/SaveFiles.h"
@@ -48,6 +50,12 @@ std::string cappedName(const std::string& name) {
 }  // namespace
 
 bool UserSelect::makeNewPlayer(const std::string& name) {
+    // A player whose files could not be read may still be whole: no new one is made over him.
+    if (playerState() == PlayerState::Unreadable) {
+        std::fprintf(stderr, "Vardelune: no new player is made: a save could not be read\n");
+        errno = EACCES;
+        return false;
+    }
     // The name is asked for when there is no USER.plist, or one that could not be read (set
     // aside as USER.plist.corrupt). Soldiers or campaign progress still standing mean the
     // second: that player's other files are kept, and only what is missing or unreadable is

@@ -50,8 +50,29 @@ std::string userId() {
 
 }  // namespace newplayer
 
+PlayerState playerState() {
+    switch (saveAccess(kUserFile)) {
+        case SaveAccess::Unreadable:
+            return PlayerState::Unreadable;
+        case SaveAccess::Readable:
+            if (!LoadPList(kUserFile).empty())
+                return PlayerState::Present;
+            // Read and set aside, or an empty array: as if there were none, unless reading it
+            // just now found it unreadable.
+            if (saveAccess(kUserFile) == SaveAccess::Unreadable)
+                return PlayerState::Unreadable;
+            break;
+        case SaveAccess::Missing:
+            break;
+    }
+    for (const char* file : kNewPlayerFiles)
+        if (saveAccess(file) == SaveAccess::Unreadable)
+            return PlayerState::Unreadable;
+    return PlayerState::None;
+}
+
 bool hasPlayer() {
-    return hasFile(kUserFile) && !LoadPList(kUserFile).empty();
+    return playerState() == PlayerState::Present;
 }
 
 bool isTutorialDone() {

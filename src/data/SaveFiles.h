@@ -32,9 +32,23 @@ PArray boss();
 std::string userId();
 }  // namespace newplayer
 
-// A player exists once a name was accepted: USER.plist holds at least one entry. Without one
-// (a battle opened from the command line on a fresh install) nothing of a battle is saved.
+// The player, as the save folder holds it. Present: USER.plist can be read and holds at least
+// one entry. None: no player yet (a fresh install, a reset, a USER.plist set aside), so the
+// title asks for a name. Unreadable: USER.plist is there but cannot be read, or there is no
+// player but another file a new player would replace cannot be read: no new player may be made
+// over it, and the game plays on without saving to what it could not read.
+enum class PlayerState { None, Present, Unreadable };
+PlayerState playerState();
+// Present. Without a player (a battle opened from the command line on a fresh install) nothing
+// of a battle is saved.
 bool hasPlayer();
+// The files a new player writes, USER.plist first.
+inline constexpr const char* kNewPlayerFiles[] = {kUserFile, kSoldierFile, kCompleteFile,
+                                                  kBossFile, kItemFile,    kOptionFile};
+// Every save file of the player, to look at once when the game starts.
+inline constexpr const char* kSaveFiles[] = {kUserFile,     kSoldierFile, kItemFile,  kOptionFile,
+                                             kCompleteFile, kBossFile,    kDailyFile, kOnceFile,
+                                             kTutorialFile, kAdsFile};
 
 // TUTORAIL.plist exists once the tutorial battle was played.
 bool isTutorialDone();

@@ -336,6 +336,14 @@ GroupRecovery discard(const std::string& dir, const std::vector<Entry>& entries,
 }
 
 GroupRecovery recoverIn(const std::string& dir) {
+    // A folder that is not one holds no group; saying so beats an error about its intent.
+    if (const std::string fault = saveFolderFault(); !fault.empty()) {
+        FolderState& state = folder();
+        if (!state.toldStuck)
+            std::fprintf(stderr, "Vardelune: %s\n", fault.c_str());
+        state.toldStuck = true;
+        return GroupRecovery::Stuck;
+    }
     const std::string intentPath = dir + kSaveGroupIntent;
     if (isAbsent(intentPath))
         return GroupRecovery::Nothing;
@@ -407,6 +415,10 @@ bool planEntry(const std::string& dir, const std::string& name, const PArray& co
         return refuseToSave(e.target, "not a save file name", EINVAL);
     if (!encodeSaveBytes(contents, encoded))
         return refuseToSave(e.target, "it would be larger than a save file may be", EFBIG);
+    // What could not be read may still be whole: nothing of the group replaces it, and
+    // nothing at all is saved while the player's own file cannot be read.
+    if (refusesChange(e.target, e.removal ? "cannot delete" : "cannot save"))
+        return false;
     if (!e.removal) {
         e.size = encoded.size();
         e.print = engine::fnv1a64(encoded);
@@ -478,8 +490,12 @@ bool SaveGroup::commit() {
         return refuse(files_[0].name, "too many files in one group", E2BIG);
 
     // A group still to be finished goes first: what it renames decides what exists here.
-    if (!saveFolderReady())
-        return refuse(files_[0].name, "an earlier save is still unfinished", EBUSY);
+    if (!saveFolderReady()) {
+        const std::string fault = saveFolderFault();
+        return refuse(files_[0].name,
+                      fault.empty() ? "an earlier save is still unfinished" : fault.c_str(),
+                      fault.empty() ? EBUSY : ENOTDIR);
+    }
 
     // Everything that can be checked is checked before anything is written.
     const std::string dir = writableDir();
@@ -634,6 +650,30 @@ bool saveFolderReady() {
     if (state.looked && state.ready && state.dir == writableDir())
         return true;
     return recoverSaveGroup() != GroupRecovery::Stuck;
+}
+
+std::string saveFolderFault() {
+    std::string dir = writableDir();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    // Up from the folder to the first thing that is there: a folder (the save folder, or one it
+    // is still to be made in) is fine; anything else stands in the way.
+    for (std::string at = dir; !at.empty();) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode))
+                return {};
+            const std::string where = at == dir ? "" : " lies in " + at + ", which";
+            return "the save folder " + dir + where +
+                   " is a file, not a folder: nothing can be read from it or saved in it until "
+                   "that file is moved away";
+        }
+        if (errno != ENOTDIR)
+            return {};
+        const size_t slash = at.rfind('/');
+        at = slash == std::string::npos || slash == 0 ? std::string() : at.substr(0, slash);
+    }
+    return {};
 }
 
 std::string saveFingerprint(std::string_view bytes) {

@@ -79,3 +79,6 @@ GroupRecovery recoverSaveGroup();
 // folder (and every call after a group got stuck) runs recoverSaveGroup() first. The store
 // asks before every load and save, so a save never lands under a group still to be finished.
 bool saveFolderReady();
+// Empty when the writable directory is a folder (or is not there yet); else, in words, that it
+// is something else (a file), which no save can get past.
+std::string saveFolderFault();

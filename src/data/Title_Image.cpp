@@ -8,13 +8,16 @@
 #include "bridge/Bridge.h"
 #include "data/Identity.h"
 #include "data/OptionFile.h"
+#include "data/SaveFiles.h"
+#include "data/SaveNotice.h"
 #include "data/UserCheck.h"
-#include "data/UserFile.h"
 #include "data/UserSelect.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Animation.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -39,6 +42,13 @@ constexpr RunningSoldier kRunners[Title_Image::kSoldiers] = {
 };
 constexpr float kRunnerStartX = 1200.f;
 constexpr float kRunnerY = 66.f;
+
+// The line that repeats what the player was told about the save folder, over a dark band at
+// the top of the title, clear of the version label.
+constexpr float kNoticeWidth = 780.f;
+constexpr float kNoticePadding = 8.f;
+constexpr float kNoticeCentreX = 450.f;
+constexpr float kNoticeTop = 632.f;
 
 engine::Action* runningAnimation(int soldier) {
     const std::string sheet = format_string("man_%d_2_texture-hd.png", soldier);
@@ -114,7 +124,7 @@ void Title_Image::restartIntro() {
     placeAtStart();
     // The save-file check that a touch in the first second skipped stays skipped; the
     // animations run either way, the music only where it played before.
-    if (!UserFile::load().isEmpty())
+    if (playerState() != PlayerState::None)
         touchToStartPhase(phaseStarted_);
 }
 
@@ -124,10 +134,36 @@ void Title_Image::onExit() {
 }
 
 void Title_Image::userCheck() {
-    if (checkSaveFiles())
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    const bool player = checkSaveFiles();
+    // What was told about a save that cannot be read stays on the title.
+    showSaveNotice(unreadableSaveNotice(folder));
+    if (player) {
         touchToStartPhase();
-    else if (!userSelectScene_)
+    } else if (playerState() == PlayerState::Unreadable) {
+        // No name is asked for over a save that may still be whole: the game goes on without
+        // saving to it.
+        touchToStartPhase();
+    } else if (!userSelectScene_) {
+        if (wasSetAside(kUserFile))
+            tellUserFileSetAside(folder);
         createUserNameInput();
+    }
+}
+
+void Title_Image::showSaveNotice(const std::string& text) {
+    if (text.empty() || saveNotice_)
+        return;
+    // As tall as the text needs (a long folder takes more lines), from the top down.
+    saveNotice_ = UiLabel(text, "NotoSansKR-Medium.otf", 18.f, {kNoticeWidth, 0.f},
+                          engine::TextHAlignment::LEFT, engine::Color3B::WHITE, {0.5f, 1.f},
+                          at(kNoticeCentreX, kNoticeTop - kNoticePadding), 0, this, 12, true);
+    const float height = saveNotice_->getContentSize().height + 2.f * kNoticePadding;
+    auto* band =
+        engine::LayerColor::create({0, 0, 0, 170}, kNoticeWidth + 2.f * kNoticePadding, height);
+    band->setPosition(
+        at(kNoticeCentreX - kNoticeWidth / 2.f - kNoticePadding, kNoticeTop - height));
+    addChild(band, 11);
 }
 
 void Title_Image::touchToStartPhase(bool withMusic) {
@@ -168,8 +204,9 @@ void Title_Image::intro(float) {
 }
 
 bool Title_Image::onTouchBegan(engine::Touch*, engine::Event*) {
-    if (UserFile::load().isEmpty())
-        return true;  // no player yet: the touch does nothing
+    // No player yet: the touch does nothing. One that cannot be read plays on unsaved.
+    if (playerState() == PlayerState::None)
+        return true;
 
     unschedule(kCheckKey);
     unschedule(kIntroKey);

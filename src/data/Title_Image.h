@@ -4,12 +4,15 @@
 // waits for a touch that opens the main menu, or the guide right after a new player was made;
 // without one it opens the name entry.
 
+#include <string>
+
 #include "app/Screen.h"
 #include "engine/event/Touch.h"
 
 namespace engine {
+class Label;
 class Sprite;
-}
+}  // namespace engine
 
 // True once the player's identity was sent to analytics in this run.
 extern bool g_bSendNationFlurry;
@@ -44,6 +47,8 @@ public:
 private:
     void addEvents();
     void touchToStartPhase(bool withMusic = true);
+    // What the player was told about a save folder that cannot be read, kept on the title.
+    void showSaveNotice(const std::string& text);
     void intro(float dt);
     // Puts the prompt, the title texts and the soldiers back where the screen starts them.
     void placeAtStart();
@@ -64,5 +69,6 @@ private:
     bool shownBefore_ = false;
     bool phaseStarted_ = false;                 // the touch-to-start phase was reached
     engine::Scene* userSelectScene_ = nullptr;  // the name entry this screen opened
+    engine::Label* saveNotice_ = nullptr;
     bool music_ = false, sound_ = false, vibration_ = false;
 };

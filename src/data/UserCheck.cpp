@@ -14,8 +14,8 @@ void repairItems() {
             SavePList(kItemFile, items);
         }
     }
-    // Missing, or just set aside because it could not be read.
-    if (!hasFile(kItemFile))
+    // Missing, or just set aside because it did not parse; one that cannot be read stays.
+    if (saveAccess(kItemFile) == SaveAccess::Missing)
         SavePList(kItemFile, newplayer::items());
 }
 
@@ -42,6 +42,10 @@ void repairUser() {
 }  // namespace
 
 bool checkSaveFiles() {
+    // Each save is looked at once first, so that one that cannot be read is told now, at the
+    // title, before anything could be made over it.
+    for (const char* file : kSaveFiles)
+        saveAccess(file, nullptr, true);
     repairItems();
     if (!hasFile(kUserFile))
         return false;

@@ -3,9 +3,12 @@
 #include "app/Screen.h"
 #include "app/UiFactory.h"
 #include "app/Util2.h"
+#include "data/SaveFiles.h"
+#include "data/SaveNotice.h"
 #include "data/Title_Image.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Sprite.h"
 #include "menu/SoundManager.h"
@@ -93,11 +96,17 @@ void UserSelect::inputOK() {
         return;
     }
     if (!makeNewPlayer(name)) {
+        // A save that cannot be read was told when it was found; that is what stands in the way.
+        const std::string unreadable =
+            playerState() == PlayerState::Unreadable
+                ? unreadableSaveNotice(engine::FileUtils::getInstance()->getWritablePath())
+                : std::string();
         // Going on would leave a player without save files; the name can be tried again.
-        engine::showMessageBox(
-            "Your player could not be saved. Please check the free storage "
-            "and try again.",
-            "");
+        engine::showMessageBox(!unreadable.empty()
+                                   ? unreadable
+                                   : "Your player could not be saved. Please check the free "
+                                     "storage and try again.",
+                               "");
         return;
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/GameLayer.h"
+#include "battle/StageData.h"
 #include "battle/TutorialLayer.h"
 #include "campaign/Campaign_Map.h"
 #include "campaign/GameEnd.h"
@@ -39,7 +40,8 @@ engine::Scene* titleScreen() {
 engine::Scene* mainMenu() {
     // The menu is a player's (coins, quests); without one, as after a battle opened from the
     // command line on a fresh install, the title asks for a name first.
-    if (!hasPlayer())
+    // A player whose save cannot be read goes on to the menu, playing without saving to it.
+    if (playerState() == PlayerState::None)
         return Title_Image::scene();
     return MenuLayer::scene();
 }
@@ -106,6 +108,15 @@ engine::Scene* rankingSubmit(int mode, const std::string& submission) {
 
 engine::Scene* battle(int map, int level) {
     return GameLayer::sceneForStage(std::to_string(map) + "_" + std::to_string(level));
+}
+
+std::string stageFault(int map, int level) {
+    if (map < 0 || level < 1)
+        return "\"" + std::to_string(map) + "_" + std::to_string(level) + "\" is not a stage";
+    std::string fault;
+    // The record the battle would open: a challenge file holds one, a campaign map one a level.
+    stage::load(stage::fileName(map, level), map == 0 ? 0 : size_t(level - 1), fault);
+    return fault;
 }
 
 engine::Scene* tutorial() {

@@ -94,6 +94,7 @@ TEST(CommandLine, RejectsUnknownFlagsAndBadValues) {
         {"--date", "--date needs YYYY-MM-DD"},
         {"--stage 3-7", "--stage needs map and level as M_L, got '3-7'"},
         {"--stage 3_", "--stage needs map and level as M_L, got '3_'"},
+        {"--stage _7", "--stage needs map and level as M_L, got '_7'"},
         {"--headless", "--headless needs --script FILE"},
         {"--script run.txt", "--script needs --headless"},
     };

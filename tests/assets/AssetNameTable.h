@@ -208,6 +208,7 @@ inline const std::vector<std::string>& plainNames() {
         // fonts
         "NotoSansKR-Medium.otf",
         "fonts/NotoSansKR-Medium.otf",
+        "NanumGothic.ttf",
         "font1.fnt",
         "font002.fnt",
         "font003.fnt",

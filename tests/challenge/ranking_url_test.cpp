@@ -18,6 +18,17 @@ TEST(RankingUrl, TakesTheDesktopFlag) {
     EXPECT_NE(usageText().find("--ranking-url URL"), std::string::npos);
 }
 
+TEST(RankingUrl, TakesEveryFormOfHostAndPort) {
+    for (const char* url :
+         {"http://127.0.0.1:8080", "http://[::1]:8080/", "http://[::1]", "http://[fe80::1%eth0]:80",
+          "http://[::ffff:10.0.0.5]:65535", "https://rank.example", "https://rank.example:1/v1",
+          "https://user:secret@rank.example:443/?a=1", "http://rank-1.example_x.test#top"}) {
+        const CommandLine cl = parseCommandLine({"--ranking-url", url}, nullptr);
+        EXPECT_NE(cl.mode, CommandLine::Mode::Error) << url << ": " << cl.error;
+        EXPECT_EQ(cl.rankingUrl, url);
+    }
+}
+
 TEST(RankingUrl, RefusesWhatIsNoWebAddress) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--ranking-url"},
@@ -28,6 +39,20 @@ TEST(RankingUrl, RefusesWhatIsNoWebAddress) {
              {"--ranking-url", "http:///path"},
              {"--ranking-url", "http://rank example"},
              {"--ranking-url", "http://rank\r\nHost: evil"},
+             // A host that does not parse, and ports out of range.
+             {"--ranking-url", "http://[::1"},
+             {"--ranking-url", "http://[::1]x"},
+             {"--ranking-url", "http://[]:8080"},
+             {"--ranking-url", "http://[rank.example]"},
+             {"--ranking-url", "http://::1/"},
+             {"--ranking-url", "http://rank.example:99999"},
+             {"--ranking-url", "http://rank.example:0"},
+             {"--ranking-url", "http://rank.example:-80"},
+             {"--ranking-url", "http://rank.example:80x"},
+             {"--ranking-url", "http://rank.example:"},
+             {"--ranking-url", "http://:8080/"},
+             {"--ranking-url", "http://user@/"},
+             {"--ranking-url", "https://rank|example/"},
          }) {
         const CommandLine cl = parseCommandLine(args, nullptr);
         EXPECT_EQ(cl.mode, CommandLine::Mode::Error) << (args.size() > 1 ? args[1] : args[0]);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,49 @@ private:
         errno = EROFS;
         return -1;
     }
+};
+
+// The real operations, except that the files named in `denied` (base names) cannot be read, as
+// when an earlier run as the superuser left them owned by root with mode 0600: opening them
+// fails with `openError`, or, with `failReads`, they open but every read fails with EIO.
+// Renames and removals still work, as they do in a folder the player owns: only the game can
+// keep itself from replacing what it could not read.
+class UnreadableOps : public FileOps {
+public:
+    std::set<std::string> denied;
+    int openError = EACCES;
+    bool failReads = false;
+
+    int openForReading(const std::string& path, int flags) override {
+        const bool deny = denied.count(base(path)) > 0;
+        if (deny && !failReads) {
+            errno = openError;
+            return -1;
+        }
+        const int fd = FileOps::openForReading(path, flags);
+        if (fd >= 0) {
+            // A number may come back for another file once the last one was closed.
+            if (deny)
+                failing_.insert(fd);
+            else
+                failing_.erase(fd);
+        }
+        return fd;
+    }
+    ssize_t read(int fd, void* data, size_t size) override {
+        if (failing_.count(fd)) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::read(fd, data, size);
+    }
+
+private:
+    static std::string base(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    std::set<int> failing_;
 };
 
 // The real operations, each noted as a step ("rename .USER.plist.tmp-Ab12Cd USER.plist"),

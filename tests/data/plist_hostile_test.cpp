@@ -1,5 +1,5 @@
 // Save files that are not what they seem: one that would come back larger than the loader
-// reads, a named pipe or a folder in a save file's place, one that cannot be opened.
+// reads, a named pipe or a folder in a save file's place, one that cannot be opened or read.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include "data/PListCodec.h"
+#include "data/SaveGroup.h"
+#include "fault_ops.h"
 #include "plist_fixture.h"
 
 namespace {
@@ -16,6 +18,7 @@ class HostileFiles : public PListDirTest {
 protected:
     void TearDown() override {
         ::alarm(0);
+        setFileOps(nullptr);
         PListDirTest::TearDown();
     }
     // A test that blocks on a pipe fails instead of hanging the run.
@@ -98,18 +101,74 @@ TEST_F(HostileFiles, AFolderInASaveFilesPlaceIsLeftAlone) {
     EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
 }
 
-TEST_F(HostileFiles, AFileThatCannotBeOpenedIsSetAsideInsteadOfOverwritten) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser opens every file";
-    ASSERT_TRUE(SavePList("USER.plist", {"Kim", "1000"}));
-    ASSERT_EQ(::chmod(path("USER.plist").c_str(), 0), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadPList("USER.plist"), PArray{});
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(files(), std::vector<std::string>{"USER.plist.corrupt"});
-    ::chmod(path("USER.plist.corrupt").c_str(), 0600);
-    bool parsed = false;
-    EXPECT_EQ(parsePListBytes(readRaw("USER.plist.corrupt"), &parsed), (PArray{"Kim", "1000"}));
+TEST_F(HostileFiles, AFileThatCannotBeOpenedIsLeftAsItIsAndNeverReplaced) {
+    // As the superuser reads every file, the denial goes through the store's seam; the real
+    // permissions are the desktop tests'.
+    const std::string bytes = writePListBytes({"Kim", "1000"});
+    writeRaw("USER.plist", bytes);
+    const struct {
+        const char* what;
+        int openError;
+        bool failReads;
+    } cases[] = {
+        {"permission denied", EACCES, false},
+        {"an I/O error on read", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        writeRaw("USER.plist", bytes);
+        UnreadableOps ops;
+        ops.denied = {"USER.plist"};
+        ops.openError = c.openError;
+        ops.failReads = c.failReads;
+        setFileOps(&ops);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadPList("USER.plist"), PArray{});
+        EXPECT_FALSE(hasFile("USER.plist"));
+        EXPECT_EQ(saveAccess("USER.plist"), SaveAccess::Unreadable);
+        EXPECT_FALSE(SavePList("USER.plist", {"Lee"}));
+        EXPECT_NE(FileRemove("USER.plist"), 0);
+        SaveGroup group;
+        group.add("USER.plist", {"Lee"});
+        group.add("ITEM.plist", {"5"});
+        EXPECT_FALSE(group.commit());
+        const std::string err = testing::internal::GetCapturedStderr();
+        setFileOps(nullptr);
+        EXPECT_NE(err.find("USER.plist cannot be read"), std::string::npos) << err;
+        EXPECT_EQ(readRaw("USER.plist"), bytes);
+        EXPECT_EQ(files(), std::vector<std::string>{"USER.plist"});
+    }
+}
+
+TEST_F(HostileFiles, ASaveFolderThatIsAFileIsNamedForWhatItIs) {
+    // The folder given (or the per-user one) is a file, or lies under one.
+    const std::string file = path("data");
+    writeRaw("data", "not a folder");
+    for (const std::string& folder : {file + "/", file + "/saves/"}) {
+        SCOPED_TRACE(folder);
+        engine::FileUtils::getInstance()->setWritablePath(folder);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadPList("USER.plist"), PArray{});
+        EXPECT_FALSE(hasFile("USER.plist"));
+        EXPECT_EQ(saveAccess("USER.plist"), SaveAccess::Missing);
+        EXPECT_FALSE(SavePList("USER.plist", {"Kim"}));
+        EXPECT_EQ(errno, ENOTDIR);
+        SaveGroup group;
+        group.add("USER.plist", {"Kim"});
+        group.add("ITEM.plist", {"5"});
+        EXPECT_FALSE(group.commit());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string named = folder.size() == file.size() + 1
+                                      ? file + " is a file, not a folder"
+                                      : file + "/saves lies in " + file + ", which is a file";
+        EXPECT_NE(err.find("the save folder " + named), std::string::npos) << err;
+        EXPECT_EQ(err.find("cut short"), std::string::npos) << err;
+        EXPECT_EQ(err.find("still unfinished"), std::string::npos) << err;
+    }
+    engine::FileUtils::getInstance()->setWritablePath(dir_);
+    EXPECT_EQ(readRaw("data"), "not a folder");
 }
 
 }  // namespace

@@ -66,9 +66,14 @@ TEST_F(DesktopProgram, FlagsAnswerWithUsageOrVersion) {
         int code;
         const char* says;
     } cases[] = {
-        {{"--help"}, 0, "--headless"},         {{"--version"}, 0, "vardelune "},
-        {{"--no-such-flag"}, 2, "--headless"}, {{"--window", "12x"}, 2, "--headless"},
-        {{"--seed", "abc"}, 2, "--headless"},  {{"--headless"}, 2, "--script"},
+        {{"--help"}, 0, "--headless"},
+        {{"--version"}, 0, "vardelune "},
+        {{"--no-such-flag"}, 2, "--headless"},
+        {{"--window", "12x"}, 2, "--headless"},
+        {{"--seed", "abc"}, 2, "--headless"},
+        {{"--headless"}, 2, "--script"},
+        {{"--ranking-url", "http://[::1"}, 2, "--headless"},
+        {{"--ranking-url", "http://127.0.0.1:99999"}, 2, "--headless"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runProgram(c.args);
@@ -114,7 +119,16 @@ TEST_F(DesktopProgram, AFirstStartCreatesTheNewPlayerFromAScript) {
     EXPECT_NE(slurp(path("log.jsonl")).find("\"kind\": \"textField\""), std::string::npos);
 }
 
-TEST_F(DesktopProgram, StageFlagOpensTheBattleAndABadStageReturnsToTheSplash) {
+TEST_F(DesktopProgram, AScriptValueOfTheWrongFormStopsTheRunBeforeItStarts) {
+    for (const char* line : {"frames 1e3", "frames 5.", "frames 2.0"}) {
+        const ProgramRun run = runProgram(headless(std::string(line) + "\n"));
+        EXPECT_EQ(run.code, 2) << line;
+        EXPECT_NE(run.out.find("line 1: frames needs a whole number"), std::string::npos)
+            << line << ": " << run.out;
+    }
+}
+
+TEST_F(DesktopProgram, StageFlagOpensTheBattleAndAStageNotAmongTheAssetsIsRefused) {
     ProgramRun run = runProgram([&] {
         auto a = headless("frames 2\ndump " + path("ok.json") + "\n");
         a.insert(a.end(), {"--stage", "1_1", "--seed", "7"});
@@ -124,16 +138,29 @@ TEST_F(DesktopProgram, StageFlagOpensTheBattleAndABadStageReturnsToTheSplash) {
     EXPECT_NE(slurp(path("ok.json")).find("\"stack\": [\"TitleLayer\", \"GameLayer\"]"),
               std::string::npos);
 
-    run = runProgram([&] {
-        auto a =
-            headless("frames 2\ndump " + path("bad.json") + "\nlog " + path("bad.jsonl") + "\n");
-        a.insert(a.end(), {"--stage", "42_1"});
-        return a;
-    }());
-    ASSERT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("level42.plist"), std::string::npos) << run.out;
-    EXPECT_NE(slurp(path("bad.jsonl")).find("\"kind\": \"messageBox\""), std::string::npos);
-    EXPECT_EQ(slurp(path("bad.json")).find("GameLayer"), std::string::npos);
+    // A map, a level or a challenge mode the assets do not hold: the usage, exit 2, and the
+    // script never ran (in play, the battle refuses a damaged stage file the same way it did).
+    const struct {
+        const char* stage;
+        const char* says;
+    } refused[] = {
+        {"99_99", "stage file not found"}, {"42_1", "stage file not found"},
+        {"1_11", "no stage record 11"},    {"0_9", "stage file not found"},
+        {"1_0", "\"1_0\" is not a stage"},
+    };
+    for (const auto& c : refused) {
+        run = runProgram([&] {
+            auto a = headless("frames 2\ndump " + path("bad.json") + "\n");
+            a.insert(a.end(), {"--stage", c.stage});
+            return a;
+        }());
+        EXPECT_EQ(run.code, 2) << c.stage << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("--stage ") + c.stage + ": " + c.says),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("usage: vardelune"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(path("bad.json"))) << c.stage;
+    }
 }
 
 TEST_F(DesktopProgram, AStageOpenedBeforeAnyPlayerLeavesNoSaveFileBehind) {

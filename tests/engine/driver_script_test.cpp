@@ -84,6 +84,11 @@ TEST(ScriptParse, ReportsTheFirstMalformedLine) {
         {"frames 1.5", 1, "frames needs a whole number, got '1.5'"},
         {"frames ten", 1, "frames needs a number of at least 0, got 'ten'"},
         {"frames 99999999999", 1, "frames 99999999999 is too long a run"},
+        // A whole number, written as one: no exponent, sign or point, whatever it amounts to.
+        {"frames 1e3", 1, "frames needs a whole number in plain digits, got '1e3'"},
+        {"frames +5", 1, "frames needs a number of at least 0, got '+5'"},
+        {"frames 5.", 1, "frames needs a whole number in plain digits, got '5.'"},
+        {"frames 2.0", 1, "frames needs a whole number in plain digits, got '2.0'"},
         {"seconds nan", 1, "seconds needs a number of at least 0, got 'nan'"},
         {"frames 1\n\ntap 1", 3, "tap takes 2 arguments, got 1"},
         {"down x 2", 1, "down needs a number for X, got 'x'"},

@@ -21,6 +21,10 @@ const char* outlineFontSource() {
     return "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf";
 }
 
+const char* fallbackFontSource() {
+    return "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+}
+
 FontSet::FontSet() {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {

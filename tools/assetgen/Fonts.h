@@ -32,5 +32,7 @@ private:
 
 // Path of the Korean-capable outline font that the game's labels use.
 const char* outlineFontSource();
+// The outline font labels fall back to, another Korean family.
+const char* fallbackFontSource();
 
 }  // namespace assetgen

@@ -5,15 +5,14 @@
 
 namespace assetgen {
 
-void addOutlineFont(Catalog& c) {
-    // One copy in assets/fonts answers both "NotoSansKR-Medium.otf" (through the search
-    // list) and "fonts/NotoSansKR-Medium.otf" (through the "assets" entry).
-    c.job({"assets/fonts/NotoSansKR-Medium.otf",
-           [](const std::string& root, const Art&, std::vector<Entry>& out) {
-               const std::string rel = "assets/fonts/NotoSansKR-Medium.otf";
+namespace {
+
+// Copies a Debian font under the name the game opens it by.
+void copyFont(Catalog& c, const std::string& rel, const char* source) {
+    c.job({rel, [rel, source](const std::string& root, const Art&, std::vector<Entry>& out) {
                std::string dest = prepareOutput(root, rel);
                std::error_code ec;
-               std::filesystem::copy_file(outlineFontSource(), dest,
+               std::filesystem::copy_file(source, dest,
                                           std::filesystem::copy_options::overwrite_existing, ec);
                if (ec) {
                    return false;
@@ -21,6 +20,17 @@ void addOutlineFont(Catalog& c) {
                out.push_back({rel, "data", 0, 0, 0, fileSize(dest)});
                return true;
            }});
+}
+
+}  // namespace
+
+void addOutlineFont(Catalog& c) {
+    // One copy in assets/fonts answers both "NotoSansKR-Medium.otf" (through the search
+    // list) and "fonts/NotoSansKR-Medium.otf" (through the "assets" entry).
+    copyFont(c, "assets/fonts/NotoSansKR-Medium.otf", outlineFontSource());
+    // A second Korean font of another family: what labels fall back to when the first cannot
+    // be opened or is damaged.
+    copyFont(c, "assets/fonts/NanumGothic.ttf", fallbackFontSource());
 }
 
 }  // namespace assetgen

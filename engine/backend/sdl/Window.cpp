@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/PictureHeader.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -204,6 +205,17 @@ WindowGeometry Window::windowedGeometry() const {
 void Window::setIcon(const std::string& pngPath) {
     if (!window_)
         return;
+    // The icon is a picture like any other: never decoded when its header claims too much.
+    // Without one (a build without assets) the window keeps the system's.
+    PictureSize size;
+    std::string why;
+    if (!readPictureSize(pngPath, size, why))
+        return;
+    if (const std::string refused = pictureRefusal(size); !refused.empty()) {
+        std::fprintf(stderr, "window icon \"%s\" is not loaded: %s\n", pngPath.c_str(),
+                     refused.c_str());
+        return;
+    }
     if (SDL_Surface* icon = IMG_Load(pngPath.c_str())) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
