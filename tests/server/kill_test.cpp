@@ -46,7 +46,7 @@ TEST_P(KillTest, KeepsEveryAcknowledgedScoreThroughKillsAndRestarts) {
     for (int round = 0; round < 6; ++round) {
         ASSERT_TRUE(service.start()) << service.log();
         std::atomic<bool> stop{false};
-        std::atomic<int> inFlight{0};
+        std::atomic<int> inFlight{0}, answered{0};
         std::vector<std::pair<std::string, int>> mine;
         std::thread client([&, port = service.port()] {
             httplib::Client c("127.0.0.1", port);
@@ -63,10 +63,15 @@ TEST_P(KillTest, KeepsEveryAcknowledgedScoreThroughKillsAndRestarts) {
                     break;  // the service is gone
                 if (r->status == 200 && r->body.find("&&&&&") != std::string::npos)
                     mine.emplace_back(user, score);
+                ++answered;
             }
         });
-        // Kill at a random moment once submissions are flowing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + rng() % 300));
+        // Kill at a random moment once submissions are flowing: after the first answer, which
+        // a loaded machine may take far longer than usual to give.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 300));
         killedWhileBusy += inFlight.load() > 0;
         service.kill(SIGKILL);
         stop = true;
