@@ -67,6 +67,21 @@ protected:
         return now;
     }
 
+    // `from` (a file or a tree) at `to`: hard links where both sit on one file system, else a
+    // copy; either way readable by anyone through the test's own folders.
+    static bool reachable(const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        fs::create_directories(to.parent_path(), ec);
+        const auto tree = fs::copy_options::recursive;
+        fs::copy(from, to, tree | fs::copy_options::create_hard_links, ec);
+        if (ec) {
+            ec.clear();
+            fs::remove_all(to, ec);
+            fs::copy(from, to, tree, ec);
+        }
+        return !ec;
+    }
+
     fs::path dir_;
     std::map<std::string, std::string> before_;
 };
@@ -74,6 +89,7 @@ protected:
 TEST_F(UnreadableSavesProgram, SavesLeftByARunAsRootAreToldAndKeptByteForByte) {
     writePlayer();
     std::string prefix;
+    fs::path program = VARDELUNE_BINARY, assets = VARDELUNE_TEST_ASSETS;
     if (::geteuid() == 0) {
         // Root's files, mode 0600, in a folder that belongs to the player, who runs the game.
         if (!fs::exists("/usr/bin/setpriv"))
@@ -83,6 +99,12 @@ TEST_F(UnreadableSavesProgram, SavesLeftByARunAsRootAreToldAndKeptByteForByte) {
         ASSERT_EQ(::chown((dir_ / "data").c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(::chown((dir_ / "out").c_str(), kNobody, kNobody), 0);
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        // The build may sit where only its owner can enter (a checkout in a private temporary
+        // folder): the program and its assets are linked (or copied) into the test's folder.
+        program = dir_ / "bin" / "vardelune";
+        assets = dir_ / "assets";
+        ASSERT_TRUE(reachable(VARDELUNE_BINARY, program) &&
+                    reachable(VARDELUNE_TEST_ASSETS, assets));
     } else {
         for (const auto& [name, bytes] : before_)
             ASSERT_EQ(::chmod((dir_ / "data" / name).c_str(), 0), 0);
@@ -98,9 +120,9 @@ TEST_F(UnreadableSavesProgram, SavesLeftByARunAsRootAreToldAndKeptByteForByte) {
                               << out("log.jsonl") << "\n";
     }
     const desktop::ProgramRun run =
-        desktop::run(VARDELUNE_BINARY,
+        desktop::run(program.string(),
                      {"--headless", "--script", script, "--data-dir", data(), "--assets",
-                      VARDELUNE_TEST_ASSETS, "--seed", "3"},
+                      assets.string(), "--seed", "3"},
                      prefix);
     ASSERT_EQ(run.code, 0) << run.out;
 
