@@ -62,6 +62,8 @@ std::string usageText() {
            "                         set by a proxy (default: none; rows show ZZ)\n"
            "  --log FILE             one line per request (default -, standard error)\n"
            "  --ready-file FILE      write the port there once requests are accepted\n"
+           "  --reuse-port           let other services listen on the same port at once\n"
+           "                         (SO_REUSEPORT; without it a taken port is refused)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -143,6 +145,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.readTimeout = static_cast<int>(n);
         } else if (flag == "--trust-forwarded-for" && !hasInline) {
             o.trustForwardedFor = true;
+        } else if (flag == "--reuse-port" && !hasInline) {
+            o.reusePort = true;
         } else if (flag == "--country-header") {
             if (!value(v) || !isHeaderName(v))
                 return fail("--country-header needs a header name, got '" + v + "'");

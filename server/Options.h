@@ -21,6 +21,7 @@ struct Options {
     int boardRows = 100;    // rows per answer, 1..100
     int readTimeout = 5;    // seconds a client may take to send its request
     bool trustForwardedFor = false;
+    bool reusePort = false;     // SO_REUSEPORT: several services share the port on purpose
     std::string countryHeader;  // header with the client's country code, set by a proxy
     std::string logFile = "-";  // "-" = standard error
     std::string readyFile;      // written with the port once requests are accepted

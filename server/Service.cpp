@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -82,6 +85,16 @@ RankService::RankService(RankStore& store, const Options& options, RequestLog& l
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
     server_->set_tcp_nodelay(true);
+    // The library's default sets SO_REUSEPORT, which lets a second service bind a port that is
+    // in use and take half of its players to another database. SO_REUSEADDR only allows a
+    // restart while old connections linger in TIME_WAIT.
+    const bool reusePort = options_.reusePort;
+    server_->set_socket_options([reusePort](int sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (reusePort)
+            setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    });
     routes();
 }
 
@@ -183,9 +196,11 @@ void RankService::routes() {
 }
 
 int RankService::bind(const std::string& host, int port) {
-    if (port == 0)
-        return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    errno = 0;
+    const int bound = port == 0 ? server_->bind_to_any_port(host)
+                                : (server_->bind_to_port(host, port) ? port : -1);
+    bindError_ = bound < 0 ? errno : 0;
+    return bound;
 }
 
 bool RankService::serve() {

@@ -26,6 +26,8 @@ public:
 
     // Binds the listening socket; answers the port (the chosen one for port 0), or -1.
     int bind(const std::string& host, int port);
+    // errno of the failed bind (EADDRINUSE for a taken port), 0 when there was none.
+    int bindError() const { return bindError_; }
     // Serves until stop(); false when the socket failed.
     bool serve();
     void stop();
@@ -41,6 +43,7 @@ private:
     RateLimiter requests_;
     RateLimiter submissions_;
     std::unique_ptr<httplib::Server> server_;
+    int bindError_ = 0;
 };
 
 }  // namespace rankd

@@ -2,7 +2,9 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -58,7 +60,15 @@ int main(int argc, char** argv) {
     rankd::RankService service(*store, o, log);
     const int port = service.bind(o.host, o.port);
     if (port < 0) {
-        std::fprintf(stderr, "vardelune-rankd: cannot listen on %s:%d\n", o.host.c_str(), o.port);
+        const int why = service.bindError();
+        if (why == EADDRINUSE)
+            std::fprintf(stderr,
+                         "vardelune-rankd: %s:%d is already in use (another service is "
+                         "listening there); not starting\n",
+                         o.host.c_str(), o.port);
+        else
+            std::fprintf(stderr, "vardelune-rankd: cannot listen on %s:%d: %s\n", o.host.c_str(),
+                         o.port, why ? std::strerror(why) : "no such address");
         return 1;
     }
     // Only the database's kind goes to the log: a PostgreSQL URI may hold a password.

@@ -24,6 +24,7 @@ TEST(RankdOptions, DefaultsServeRanksSqliteOnLoopback8080) {
     EXPECT_GT(o.submitLimit, 0);
     EXPECT_EQ(o.boardRows, 100);
     EXPECT_FALSE(o.trustForwardedFor);
+    EXPECT_FALSE(o.reusePort);
 }
 
 TEST(RankdOptions, ReadsEveryFlag) {
@@ -43,6 +44,7 @@ TEST(RankdOptions, ReadsEveryFlag) {
                                     "--read-timeout",
                                     "2",
                                     "--trust-forwarded-for",
+                                    "--reuse-port",
                                     "--country-header",
                                     "CF-IPCountry",
                                     "--log",
@@ -60,6 +62,7 @@ TEST(RankdOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.boardRows, 50);
     EXPECT_EQ(o.readTimeout, 2);
     EXPECT_TRUE(o.trustForwardedFor);
+    EXPECT_TRUE(o.reusePort);
     EXPECT_EQ(o.countryHeader, "CF-IPCountry");
     EXPECT_EQ(o.logFile, "/tmp/x.log");
     EXPECT_EQ(o.readyFile, "/tmp/ready");
@@ -84,6 +87,7 @@ TEST(RankdOptions, RefusesBadValues) {
         {"--country-header", "X Country"},
         {"--log"},
         {"--trust-forwarded-for=yes"},
+        {"--reuse-port=1"},
         {"--bogus"},
         {"serve"},
     };
@@ -98,8 +102,8 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     const std::string usage = rankd::usageText();
     for (const char* flag :
          {"--db", "--listen", "--threads", "--rate-limit", "--submit-limit", "--max-body",
-          "--board-rows", "--read-timeout", "--trust-forwarded-for", "--country-header", "--log",
-          "--ready-file", "--help", "--version"})
+          "--board-rows", "--read-timeout", "--trust-forwarded-for", "--reuse-port",
+          "--country-header", "--log", "--ready-file", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     EXPECT_EQ(parseOptions({"--help"}).mode, Options::Mode::Help);
     EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);

@@ -3,6 +3,7 @@
 // the service and of the game's client. The child gets its own log file; the port comes from
 // its --ready-file.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -49,6 +50,48 @@ inline std::string readWhole(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+struct Ended {
+    int exitCode = -1;   // -1 when it was killed, or did not end within the time given
+    std::string output;  // standard output and error together
+};
+
+// Runs vardelune-rankd with `args` until it ends on its own (killed after `within`), its
+// output going to `outputFile`.
+inline Ended runToEnd(std::vector<std::string> args, const std::string& outputFile,
+                      std::chrono::milliseconds within = std::chrono::seconds(20)) {
+    args.insert(args.begin(), VARDELUNE_RANKD);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Ended ended;
+    if (pid < 0)
+        return ended;
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ended.output = readWhole(outputFile);
+            return ended;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status))
+        ended.exitCode = WEXITSTATUS(status);
+    ended.output = readWhole(outputFile);
+    return ended;
 }
 
 class RankdProcess {
