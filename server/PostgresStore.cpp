@@ -21,8 +21,13 @@ struct Statement {
     int params;
 };
 constexpr Statement kStatements[] = {
-    {"upsert", sql::kUpsert, 7}, {"own", sql::kOwn, 2},     {"ahead", sql::kAhead, 4},
-    {"total", sql::kTotal, 1},   {"board", sql::kBoard, 2}, {"find", sql::kFind, 2},
+    {"upsert", sql::kUpsert, 7},
+    {"own", sql::kOwn, 2},
+    {"ahead", sql::kAhead, 4},
+    {"total", sql::kTotal, 1},
+    {"board", sql::kBoard, 2},
+    {"find", sql::kFind, 2},
+    {"write_check", sql::kWriteCheck, 1},
 };
 
 class Result {
@@ -124,6 +129,13 @@ public:
         c.exec((std::string("SELECT pg_advisory_xact_lock(") + kSchemaLock + ")").c_str());
         c.exec(kSchema);
         c.exec("COMMIT");
+        // A read-only standby or a user without the right to write takes the connection and
+        // the reads, and would fail every submission.
+        try {
+            checkWritable(0);
+        } catch (const StoreError& e) {
+            throw StoreError(std::string("cannot write to the PostgreSQL database: ") + e.what());
+        }
     }
 
     // A connection the database dropped (a restart, a fail-over) is replaced, not reused.
@@ -137,6 +149,10 @@ public:
                 lease.discard();
             throw;
         }
+    }
+
+    void checkWritable(int64_t nowMs) override {
+        withConnection([&](Connection& c) { c.run("write_check", {num(nowMs)}); });
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace rankd {
@@ -141,6 +142,7 @@ void RankService::routes() {
                 Submission& sub = parsed.submission;
                 sub.country = countryOf(req, options_.countryHeader);
                 own = store_.submit(sub, nowMs());
+                lastFailedWrite_ = 0;
                 tNote = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
                         " score=" + std::to_string(sub.score) +
                         " rank=" + std::to_string(own->rank) + "/" + std::to_string(own->total);
@@ -149,6 +151,8 @@ void RankService::routes() {
             }
             answer(res, 200, answerText(own, store_.board(mode, options_.boardRows)));
         } catch (const StoreError& e) {
+            if (submit)
+                lastFailedWrite_ = Clock::now().time_since_epoch().count();
             tNote = "database: " + logSafe(e.what());
             answer(res, 503, "service unavailable\n");
         }
@@ -164,8 +168,14 @@ void RankService::routes() {
     s.Delete(scripts, wrongMethod);
     s.Options(scripts, wrongMethod);
 
-    s.Get("/healthz",
-          [](const httplib::Request&, httplib::Response& res) { answer(res, 200, "ok\n"); });
+    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        if (storeTakesWrites()) {
+            answer(res, 200, "ok\n");
+        } else {
+            tNote = "the database takes no writes";
+            answer(res, 503, "the database takes no writes\n");
+        }
+    });
 
     s.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
@@ -193,6 +203,33 @@ void RankService::routes() {
         tNote.clear();
         tTimed = false;
     });
+}
+
+bool RankService::storeTakesWrites() {
+    const auto now = Clock::now();
+    // A submission the store refused counts for a while even when the small check below gets
+    // through (a nearly full disk has room for one row, not for a player's), until a
+    // submission succeeds again.
+    const int64_t failed = lastFailedWrite_;
+    if (failed != 0 && now - Clock::time_point(Clock::duration(failed)) < std::chrono::seconds(5))
+        return false;
+    // One check in flight at a time, and at most one a second: a load balancer polling hard
+    // must not turn into a stream of synced writes. Others take the last verdict meanwhile.
+    std::unique_lock<std::mutex> checking(healthMutex_, std::try_to_lock);
+    if (!checking.owns_lock() || now < nextHealthCheck_)
+        return healthy_;
+    try {
+        store_.checkWritable(nowMs());
+        if (!healthy_)
+            log_.line("the database takes writes again");
+        healthy_ = true;
+    } catch (const StoreError& e) {
+        if (healthy_)
+            log_.line("the database takes no writes: " + logSafe(e.what()));
+        healthy_ = false;
+    }
+    nextHealthCheck_ = now + std::chrono::seconds(1);
+    return healthy_;
 }
 
 int RankService::bind(const std::string& host, int port) {

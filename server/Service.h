@@ -3,7 +3,9 @@
 // on every request (size, grammar, plausibility, rate per address) and one log line each.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/Options.h"
@@ -36,6 +38,8 @@ public:
 
 private:
     void routes();
+    // Whether the store took its last small write (checked again when a second has passed).
+    bool storeTakesWrites();
 
     RankStore& store_;
     Options options_;
@@ -44,6 +48,10 @@ private:
     RateLimiter submissions_;
     std::unique_ptr<httplib::Server> server_;
     int bindError_ = 0;
+    std::mutex healthMutex_;
+    std::atomic<bool> healthy_{true};
+    std::atomic<int64_t> lastFailedWrite_{0};  // steady clock ticks; 0 = the last one worked
+    std::chrono::steady_clock::time_point nextHealthCheck_;
 };
 
 }  // namespace rankd

@@ -28,7 +28,12 @@ public:
             throw StoreError("cannot open " + path + ": " + why);
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        exec("PRAGMA synchronous=FULL");
+        try {
+            exec("PRAGMA synchronous=FULL");
+        } catch (const StoreError& e) {
+            sqlite3_close(db_);  // the destructor does not run for a half-made connection
+            throw StoreError("cannot use " + path + ": " + e.what());
+        }
     }
     ~Connection() {
         for (auto& [sql, stmt] : statements_)
@@ -140,10 +145,23 @@ public:
     SqliteStore(const std::string& path, int connections)
         : pool_([path] { return std::make_unique<Connection>(path); }, connections) {
         auto c = pool_.borrow();
-        c->exec("PRAGMA journal_mode=WAL");
-        if (c->pragmaText("PRAGMA journal_mode") != "wal" && path != ":memory:")
-            throw StoreError(path + ": the database refuses WAL mode");
-        c->exec(kSchema);
+        // SQLite opens a file it may not write read-only without a word, and every
+        // submission would then fail: the small write at the end finds out at once.
+        try {
+            c->exec("PRAGMA journal_mode=WAL");
+            if (c->pragmaText("PRAGMA journal_mode") != "wal" && path != ":memory:")
+                throw StoreError("the database refuses WAL mode");
+            c->exec(kSchema);
+            writeCheck(*c, 0);
+        } catch (const StoreError& e) {
+            throw StoreError("cannot write to " + path + ": " + e.what());
+        }
+    }
+
+    void checkWritable(int64_t nowMs) override {
+        std::lock_guard<std::mutex> writing(writer_);
+        auto c = pool_.borrow();
+        writeCheck(*c, nowMs);
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
@@ -222,6 +240,13 @@ private:
         for (const std::string& h : heroes)
             joined += (joined.empty() ? "" : "^") + h;
         return joined;
+    }
+
+    // A statement of its own: committed, and synced, on its own.
+    static void writeCheck(Connection& c, int64_t nowMs) {
+        Use check(c, sql::kWriteCheck);
+        c.bind(check, 1, nowMs);
+        c.step(check);
     }
 
     static int64_t count(Connection& c, const char* sql, int mode) {

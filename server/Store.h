@@ -39,6 +39,10 @@ public:
     virtual int64_t playerCount(int mode) = 0;
     virtual std::optional<StoredScore> find(int mode, const std::string& userId) = 0;
     virtual const char* backendName() const = 0;
+    // Makes one small durable write, so a read-only file, a full disk or a lost database
+    // server shows before a player's score meets it. Throws StoreError. A store kept in memory
+    // has nothing that could refuse.
+    virtual void checkWritable(int64_t nowMs) { (void)nowMs; }
 };
 
 // One table, one index; both backends read this text as it stands.
@@ -53,7 +57,10 @@ inline constexpr char kSchema[] =
     " achieved_at BIGINT NOT NULL,"
     " PRIMARY KEY (mode, user_id));"
     "CREATE INDEX IF NOT EXISTS best_scores_board"
-    " ON best_scores (mode, score DESC, achieved_at, user_id);";
+    " ON best_scores (mode, score DESC, achieved_at, user_id);"
+    "CREATE TABLE IF NOT EXISTS write_checks ("
+    " id INTEGER PRIMARY KEY,"
+    " checked_at BIGINT NOT NULL);";
 
 // The statements, numbered parameters in order of first use ($1, $2, ...).
 namespace sql {
@@ -73,12 +80,17 @@ inline constexpr char kTotal[] = "SELECT COUNT(*) FROM best_scores WHERE mode = 
 inline constexpr char kBoard[] =
     "SELECT country, name, score, heroes FROM best_scores WHERE mode = $1"
     " ORDER BY score DESC, achieved_at ASC, user_id ASC LIMIT $2";
+// One row, rewritten by every check that the database takes writes.
+inline constexpr char kWriteCheck[] =
+    "INSERT INTO write_checks (id, checked_at) VALUES (1, $1)"
+    " ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at";
 inline constexpr char kFind[] =
     "SELECT name, country, score, heroes FROM best_scores WHERE mode = $1 AND user_id = $2";
 }  // namespace sql
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file.
-// `connections` is how many requests may use the database at once. Throws StoreError.
+// `connections` is how many requests may use the database at once. Throws StoreError, also
+// when the database can be read but not written.
 std::unique_ptr<RankStore> openStore(const std::string& db, int connections);
 std::unique_ptr<RankStore> openSqliteStore(const std::string& path, int connections);
 std::unique_ptr<RankStore> openPostgresStore(const std::string& uri, int connections);

@@ -83,13 +83,16 @@ TEST(RankdPort, RefusesThePortOfAnotherService) {
 
 TEST(RankdPort, SharesAPortOnlyWhenAskedTo) {
     rankd_test::TempDir tmp;
-    HeldPort held(true);
-    ASSERT_GT(held.port(), 0);
-    rankd_test::RankdProcess service(
-        tmp / "r.sqlite", tmp / "log",
-        {"--listen", "127.0.0.1:" + std::to_string(held.port()), "--reuse-port"});
-    EXPECT_TRUE(service.start()) << service.log();
-    EXPECT_EQ(service.port(), held.port());
+    rankd_test::RankdProcess first(tmp / "a.sqlite", tmp / "a.log", {"--reuse-port"});
+    ASSERT_TRUE(first.start()) << first.log();
+    const std::string listen = "127.0.0.1:" + std::to_string(first.port());
+    rankd_test::RankdProcess second(tmp / "b.sqlite", tmp / "b.log",
+                                    {"--listen", listen, "--reuse-port"});
+    EXPECT_TRUE(second.start()) << second.log();
+    EXPECT_EQ(second.port(), first.port());
+    const rankd_test::Ended third = rankd_test::runToEnd(
+        {"--db", tmp / "c.sqlite", "--listen", listen, "--log", tmp / "c.log"}, tmp / "out");
+    EXPECT_EQ(third.exitCode, 1) << third.output;
 }
 
 TEST(RankdSharedFile, TwoServicesOnOneSqliteFileShowOneBoard) {
