@@ -44,6 +44,13 @@ rankd=$build/vardelune-rankd
 
 work=$(mktemp -d /tmp/vd_rankload_XXXXXX)
 chmod 755 "$work"  # the PostgreSQL cluster runs as another user under root
+# The service refuses to run as root: under root it binds, then becomes nobody, which writes
+# the database and the log in the work folder.
+service_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  service_user=(--user nobody)
+  chown nobody "$work"
+fi
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -78,7 +85,7 @@ start_postgres() {
 start_service() {  # db, log; sets port and service_pid
   rm -f "$work/ready"
   "$rankd" --db "$1" --listen 127.0.0.1:0 --threads "$server_threads" --rate-limit 0 \
-    --submit-limit 0 --log "$2" --ready-file "$work/ready" </dev/null >/dev/null &
+    --submit-limit 0 --log "$2" --ready-file "$work/ready" "${service_user[@]}" </dev/null >/dev/null &
   service_pid=$!
   pids+=("$service_pid")
   for _ in $(seq 300); do

@@ -43,7 +43,9 @@ bool isHeaderName(const std::string& s) {
 
 std::string usageText() {
     return "usage: vardelune-rankd [options]\n"
-           "The ranking service of Vardelune's challenge modes.\n"
+           "The ranking service of Vardelune's challenge modes. Run it as a user of its own:\n"
+           "it refuses to run as root unless --user names the user to become. The database\n"
+           "and the log it creates are readable by that user only (0600).\n"
            "  --db FILE|URI          SQLite file (default ranks.sqlite), or postgresql://...\n"
            "                         to share one PostgreSQL database between services\n"
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT\n"
@@ -64,6 +66,8 @@ std::string usageText() {
            "  --ready-file FILE      write the port there once requests are accepted\n"
            "  --reuse-port           let other services listen on the same port at once\n"
            "                         (SO_REUSEPORT; without it a taken port is refused)\n"
+           "  --user NAME            started as root, become NAME once the port is bound\n"
+           "                         (without it the service refuses to run as root)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -151,6 +155,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !isHeaderName(v))
                 return fail("--country-header needs a header name, got '" + v + "'");
             o.countryHeader = v;
+        } else if (flag == "--user") {
+            if (!value(v) || v.empty())
+                return fail("--user needs a user name");
+            o.user = v;
         } else if (flag == "--log" || flag == "--ready-file") {
             if (!value(v) || v.empty())
                 return fail(flag + " needs a file");

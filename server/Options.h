@@ -25,6 +25,7 @@ struct Options {
     std::string countryHeader;  // header with the client's country code, set by a proxy
     std::string logFile = "-";  // "-" = standard error
     std::string readyFile;      // written with the port once requests are accepted
+    std::string user;           // started as root: the user to become once the port is bound
 };
 
 Options parseOptions(const std::vector<std::string>& args);

@@ -50,7 +50,9 @@ TEST(RankdOptions, ReadsEveryFlag) {
                                     "--log",
                                     "/tmp/x.log",
                                     "--ready-file",
-                                    "/tmp/ready"});
+                                    "/tmp/ready",
+                                    "--user",
+                                    "rankd"});
     ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
     EXPECT_EQ(o.db, "postgresql://rankd@db/ranks");
     EXPECT_EQ(o.host, "::1");
@@ -66,6 +68,7 @@ TEST(RankdOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.countryHeader, "CF-IPCountry");
     EXPECT_EQ(o.logFile, "/tmp/x.log");
     EXPECT_EQ(o.readyFile, "/tmp/ready");
+    EXPECT_EQ(o.user, "rankd");
     EXPECT_EQ(parseOptions({"--listen", ":8081"}).host, "0.0.0.0");
 }
 
@@ -86,6 +89,8 @@ TEST(RankdOptions, RefusesBadValues) {
         {"--read-timeout", "0"},
         {"--country-header", "X Country"},
         {"--log"},
+        {"--user"},
+        {"--user", ""},
         {"--trust-forwarded-for=yes"},
         {"--reuse-port=1"},
         {"--bogus"},
@@ -103,23 +108,25 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     for (const char* flag :
          {"--db", "--listen", "--threads", "--rate-limit", "--submit-limit", "--max-body",
           "--board-rows", "--read-timeout", "--trust-forwarded-for", "--reuse-port",
-          "--country-header", "--log", "--ready-file", "--help", "--version"})
+          "--country-header", "--log", "--ready-file", "--user", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    EXPECT_NE(usage.find("refuses to run as root"), std::string::npos);
+    EXPECT_NE(usage.find("0600"), std::string::npos);
     EXPECT_EQ(parseOptions({"--help"}).mode, Options::Mode::Help);
     EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
 }
 
-int run(const std::string& args) {
-    const int status =
-        std::system((std::string(VARDELUNE_RANKD) + " " + args + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the program to its end (as "nobody" under root) and answers its exit status.
+int run(std::vector<std::string> args) {
+    rankd_test::TempDir tmp;
+    return rankd_test::runToEnd(std::move(args), tmp / "out").exitCode;
 }
 
 TEST(RankdProgram, ExitsWithAClearCodeForEachKindOfFailure) {
-    EXPECT_EQ(run("--help"), 0);
-    EXPECT_EQ(run("--version"), 0);
-    EXPECT_EQ(run("--bogus"), 2);
-    EXPECT_EQ(run("--db /nonexistent-folder/ranks.sqlite --listen 127.0.0.1:0"), 1);
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(run({"--bogus"}), 2);
+    EXPECT_EQ(run({"--db", "/nonexistent-folder/ranks.sqlite", "--listen", "127.0.0.1:0"}), 1);
 }
 
 TEST(RankdProgram, StopsCleanlyOnSigterm) {

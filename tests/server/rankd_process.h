@@ -80,9 +80,11 @@ inline RunAs unprivilegedUser(const std::vector<std::string>& paths) {
         if (p.empty() || p.rfind("postgres", 0) == 0)
             continue;
         const std::filesystem::path file(p);
+        const std::string folder = file.parent_path().string();
+        if (folder.empty() || folder == "/" || folder == "/tmp")
+            continue;  // only a folder of the test's own is handed over
         std::error_code ec;
-        for (const std::string& f :
-             {file.parent_path().string(), p, p + "-wal", p + "-shm", p + "-journal"})
+        for (const std::string& f : {folder, p, p + "-wal", p + "-shm", p + "-journal"})
             if (!f.empty() && std::filesystem::exists(f, ec) && chown(f.c_str(), as.uid, as.gid)) {
                 // A file that cannot be handed over shows as the service's own error.
             }
@@ -165,7 +167,8 @@ public:
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        const RunAs as = unprivilegedUser({db_, log_});
+        RunAs as = unprivilegedUser({db_, log_});
+        as.change = as.change && !asRoot_;
         const rlim_t fileLimit = fileSizeLimit_;
         pid_ = fork();
         if (pid_ == 0) {
@@ -209,6 +212,10 @@ public:
         return status;
     }
 
+    // Starts it as root all the same (with --user among the flags, or to see it refuse); the
+    // folders still go to "nobody".
+    void runAsRoot() { asRoot_ = true; }
+    pid_t pid() const { return pid_; }
     // Files the service writes may grow to `bytes` at most, as if the disk were full then.
     void limitFileSize(size_t bytes) { fileSizeLimit_ = bytes; }
     int port() const { return port_; }
@@ -221,6 +228,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     size_t fileSizeLimit_ = 0;
+    bool asRoot_ = false;
 };
 
 }  // namespace rankd_test
