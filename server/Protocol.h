@@ -44,7 +44,9 @@ struct ParsedBody {
 ParsedBody parseBody(int mode, std::string_view body);
 
 // Replaces '^', '|', '&', '/' (and '-') in a name by their full-width look-alikes, as the
-// game does; older clients may still send them.
+// game does; older clients may still send them. Drops the characters no one sees that change
+// how a row is shown (bidirectional controls, zero-width and other format characters, C1
+// controls), which the game drops too.
 std::string withoutSeparators(std::string_view name);
 // Number of code points when `text` is valid UTF-8 without control characters, else nullopt.
 std::optional<size_t> characterCount(std::string_view text);
