@@ -58,8 +58,13 @@ std::string usageText() {
            "  --max-body BYTES       largest request body accepted (default 4096)\n"
            "  --board-rows N         rows per answer, 1 to 100 (default 100)\n"
            "  --read-timeout SECONDS time a client may take to send its request (default 5)\n"
-           "  --trust-forwarded-for  take the client address from X-Forwarded-For (only\n"
-           "                         behind a proxy that sets it)\n"
+           "  --max-connections N    connections open at once, all clients together\n"
+           "                         (default 10000); more are refused with 429\n"
+           "  --max-connections-per-address N\n"
+           "                         connections open at once from one address (default 64)\n"
+           "  --trust-forwarded-for  take the client address from X-Forwarded-For: the last\n"
+           "                         address of the last line, the one the proxy appended\n"
+           "                         (only behind a proxy that appends it)\n"
            "  --country-header NAME  header holding the client's two-letter country code,\n"
            "                         set by a proxy (default: none; rows show ZZ)\n"
            "  --log FILE             one line per request (default -, standard error)\n"
@@ -147,6 +152,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto e = number(1, 300, n); !e.empty())
                 return fail(e);
             o.readTimeout = static_cast<int>(n);
+        } else if (flag == "--max-connections") {
+            if (auto e = number(1, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.maxConnections = static_cast<int>(n);
+        } else if (flag == "--max-connections-per-address") {
+            if (auto e = number(1, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.maxPerAddress = static_cast<int>(n);
         } else if (flag == "--trust-forwarded-for" && !hasInline) {
             o.trustForwardedFor = true;
         } else if (flag == "--reuse-port" && !hasInline) {

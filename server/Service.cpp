@@ -1,10 +1,7 @@
 #include "server/Service.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
 
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -14,14 +11,6 @@ namespace rankd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// What the handler made of the request, for the log line written after the answer; the same
-// thread handles a request from start to end.
-thread_local std::string tNote;
-thread_local Clock::time_point tStart;
-thread_local bool tTimed = false;
-
-constexpr const char* kText = "text/plain; charset=utf-8";
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -34,25 +23,32 @@ int burstFor(int perMinute) {
     return std::max(5, perMinute / 4);
 }
 
-std::string clientAddress(const httplib::Request& req, bool trustForwardedFor) {
-    if (trustForwardedFor && req.has_header("X-Forwarded-For")) {
-        // The proxy appends the address it saw last; earlier entries are the client's word.
-        std::string v = req.get_header_value("X-Forwarded-For");
-        const size_t comma = v.rfind(',');
-        if (comma != std::string::npos)
-            v = v.substr(comma + 1);
-        const size_t b = v.find_first_not_of(' ');
-        const size_t e = v.find_last_not_of(' ');
-        if (b != std::string::npos)
-            return v.substr(b, e - b + 1);
-    }
-    return req.remote_addr;
+bool isAddress(const std::string& s) {
+    unsigned char buf[sizeof(in6_addr)];
+    return inet_pton(AF_INET, s.c_str(), buf) == 1 || inet_pton(AF_INET6, s.c_str(), buf) == 1;
 }
 
-std::string countryOf(const httplib::Request& req, const std::string& header) {
-    if (header.empty() || !req.has_header(header.c_str()))
+// Behind a trusted proxy the client is the address the proxy appended: the last entry of the
+// last X-Forwarded-For line. Everything before it, other lines included, came from the client
+// and may be forged.
+std::string clientAddress(const HttpRequest& req, const std::string& peer, bool trustForwardedFor) {
+    if (!trustForwardedFor)
+        return peer;
+    const std::string v = req.joined("X-Forwarded-For");
+    if (v.empty())
+        return peer;
+    const size_t comma = v.rfind(',');
+    std::string last = comma == std::string::npos ? v : v.substr(comma + 1);
+    const size_t b = last.find_first_not_of(" \t");
+    const size_t e = last.find_last_not_of(" \t");
+    last = b == std::string::npos ? std::string() : last.substr(b, e - b + 1);
+    return isAddress(last) ? last : peer;
+}
+
+std::string countryOf(const HttpRequest& req, const std::string& header) {
+    if (header.empty())
         return "ZZ";
-    std::string v = req.get_header_value(header.c_str());
+    std::string v = req.header(header);
     if (v.size() != 2)
         return "ZZ";
     for (char& c : v) {
@@ -64,9 +60,23 @@ std::string countryOf(const httplib::Request& req, const std::string& header) {
     return v;
 }
 
-void answer(httplib::Response& res, int status, const std::string& body) {
+HttpResponse answer(int status, std::string body) {
+    HttpResponse res;
     res.status = status;
-    res.set_content(body, kText);
+    res.body = std::move(body);
+    return res;
+}
+
+FrontLimits limitsOf(const Options& o) {
+    FrontLimits l;
+    l.threads = o.threads;
+    l.readTimeoutSeconds = o.readTimeout;
+    l.keepAliveSeconds = 5;
+    l.maxBody = o.maxBody;
+    l.maxConnections = o.maxConnections;
+    l.maxPerAddress = o.maxPerAddress;
+    l.reusePort = o.reusePort;
+    return l;
 }
 
 }  // namespace
@@ -77,132 +87,89 @@ RankService::RankService(RankStore& store, const Options& options, RequestLog& l
       log_(log),
       requests_(options.rateLimit, burstFor(options.rateLimit)),
       submissions_(options.submitLimit, burstFor(options.submitLimit)),
-      server_(std::make_unique<httplib::Server>()) {
-    const int threads = options_.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_payload_max_length(options_.maxBody);
-    server_->set_read_timeout(options_.readTimeout, 0);
-    server_->set_write_timeout(options_.readTimeout, 0);
-    server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(5);
-    server_->set_tcp_nodelay(true);
-    // The library's default sets SO_REUSEPORT, which lets a second service bind a port that is
-    // in use and take half of its players to another database. SO_REUSEADDR only allows a
-    // restart while old connections linger in TIME_WAIT.
-    const bool reusePort = options_.reusePort;
-    server_->set_socket_options([reusePort](int sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        if (reusePort)
-            setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-    });
-    routes();
-}
+      front_(std::make_unique<HttpFront>(
+          limitsOf(options),
+          [this](const HttpRequest& req, const std::string& peer) { return handle(req, peer); },
+          [this](const std::string& peer, const std::string& method, const std::string& path,
+                 int status, size_t bytes, const std::string& note) {
+              log_.request(peer, method, path, status, bytes, -1.0, note);
+          })) {}
 
 RankService::~RankService() {
     stop();
 }
 
-void RankService::routes() {
-    httplib::Server& s = *server_;
+HttpResponse RankService::handle(const HttpRequest& req, const std::string& peer) {
+    const auto start = Clock::now();
+    const std::string client = clientAddress(req, peer, options_.trustForwardedFor);
+    std::string note;
+    HttpResponse res = route(req, client, note);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    log_.request(client, req.method, req.path, res.status, res.body.size(), ms, note);
+    return res;
+}
 
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        tStart = Clock::now();
-        tTimed = true;
-        if (req.path == "/healthz")
-            return httplib::Server::HandlerResponse::Unhandled;
-        if (!requests_.allow(clientAddress(req, options_.trustForwardedFor))) {
-            res.set_header("Retry-After", "15");
-            answer(res, 429, "too many requests\n");
-            tNote = "rate-limited";
-            return httplib::Server::HandlerResponse::Handled;
+HttpResponse RankService::route(const HttpRequest& req, const std::string& client,
+                                std::string& note) {
+    if (req.path == "/healthz") {
+        if (req.method != "GET" && req.method != "HEAD") {
+            HttpResponse res = answer(405, "method not allowed\n");
+            res.headers.emplace_back("Allow", "GET, HEAD");
+            note = "wrong method";
+            return res;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const std::string scripts = "/Vardelune_(normal|speed|heavy|hard)\\.php";
-    s.Post(scripts, [this](const httplib::Request& req, httplib::Response& res) {
-        const int mode = modeForPath(req.path);
-        ParsedBody parsed = parseBody(mode, req.body);
-        if (parsed.kind == ParsedBody::Kind::Invalid) {
-            tNote = "invalid: " + parsed.problem;
-            answer(res, 400, "bad request\n");
-            return;
-        }
-        const bool submit = parsed.kind == ParsedBody::Kind::Submit;
-        if (submit && !submissions_.allow(clientAddress(req, options_.trustForwardedFor))) {
-            res.set_header("Retry-After", "60");
-            tNote = "submission rate-limited";
-            answer(res, 429, "too many requests\n");
-            return;
-        }
-        try {
-            std::optional<Standing> own;
-            if (submit) {
-                Submission& sub = parsed.submission;
-                sub.country = countryOf(req, options_.countryHeader);
-                own = store_.submit(sub, nowMs());
-                lastFailedWrite_ = 0;
-                tNote = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
-                        " score=" + std::to_string(sub.score) +
-                        " rank=" + std::to_string(own->rank) + "/" + std::to_string(own->total);
-            } else {
-                tNote = "view mode=" + std::to_string(mode);
-            }
-            answer(res, 200, answerText(own, store_.board(mode, options_.boardRows)));
-        } catch (const StoreError& e) {
-            if (submit)
-                lastFailedWrite_ = Clock::now().time_since_epoch().count();
-            tNote = "database: " + logSafe(e.what());
-            answer(res, 503, "service unavailable\n");
-        }
-    });
-    auto wrongMethod = [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Allow", "POST");
-        tNote = "wrong method";
-        answer(res, 405, "method not allowed\n");
-    };
-    s.Get(scripts, wrongMethod);
-    s.Put(scripts, wrongMethod);
-    s.Patch(scripts, wrongMethod);
-    s.Delete(scripts, wrongMethod);
-    s.Options(scripts, wrongMethod);
-
-    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        if (storeTakesWrites()) {
-            answer(res, 200, "ok\n");
+        if (storeTakesWrites())
+            return answer(200, "ok\n");
+        note = "the database takes no writes";
+        return answer(503, "the database takes no writes\n");
+    }
+    if (!requests_.allow(client)) {
+        HttpResponse res = answer(429, "too many requests\n");
+        res.headers.emplace_back("Retry-After", "15");
+        note = "rate-limited";
+        return res;
+    }
+    const int mode = modeForPath(req.path);
+    if (mode == 0)
+        return answer(404, "not found\n");
+    if (req.method != "POST") {
+        HttpResponse res = answer(405, "method not allowed\n");
+        res.headers.emplace_back("Allow", "POST");
+        note = "wrong method";
+        return res;
+    }
+    ParsedBody parsed = parseBody(mode, req.body);
+    if (parsed.kind == ParsedBody::Kind::Invalid) {
+        note = "invalid: " + parsed.problem;
+        return answer(400, "bad request\n");
+    }
+    const bool submit = parsed.kind == ParsedBody::Kind::Submit;
+    if (submit && !submissions_.allow(client)) {
+        HttpResponse res = answer(429, "too many requests\n");
+        res.headers.emplace_back("Retry-After", "60");
+        note = "submission rate-limited";
+        return res;
+    }
+    try {
+        std::optional<Standing> own;
+        if (submit) {
+            Submission& sub = parsed.submission;
+            sub.country = countryOf(req, options_.countryHeader);
+            own = store_.submit(sub, nowMs());
+            lastFailedWrite_ = 0;
+            note = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
+                   " score=" + std::to_string(sub.score) + " rank=" + std::to_string(own->rank) +
+                   "/" + std::to_string(own->total);
         } else {
-            tNote = "the database takes no writes";
-            answer(res, 503, "the database takes no writes\n");
+            note = "view mode=" + std::to_string(mode);
         }
-    });
-
-    s.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            const char* text = res.status == 404   ? "not found\n"
-                               : res.status == 413 ? "request too large\n"
-                               : res.status == 414 ? "request line too long\n"
-                                                   : "bad request\n";
-            res.set_content(text, kText);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            tNote = "internal error";
-            answer(res, 500, "internal error\n");
-        });
-
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            tTimed ? std::chrono::duration<double, std::milli>(Clock::now() - tStart).count()
-                   : -1.0;
-        log_.request(clientAddress(req, options_.trustForwardedFor), req.method, req.path,
-                     res.status, res.body.size(), ms, tNote);
-        tNote.clear();
-        tTimed = false;
-    });
+        return answer(200, answerText(own, store_.board(mode, options_.boardRows)));
+    } catch (const StoreError& e) {
+        if (submit)
+            lastFailedWrite_ = Clock::now().time_since_epoch().count();
+        note = "database: " + logSafe(e.what());
+        return answer(503, "service unavailable\n");
+    }
 }
 
 bool RankService::storeTakesWrites() {
@@ -233,24 +200,22 @@ bool RankService::storeTakesWrites() {
 }
 
 int RankService::bind(const std::string& host, int port) {
-    errno = 0;
-    const int bound = port == 0 ? server_->bind_to_any_port(host)
-                                : (server_->bind_to_port(host, port) ? port : -1);
-    bindError_ = bound < 0 ? errno : 0;
+    const int bound = front_->bind(host, port);
+    bindError_ = bound < 0 ? front_->error() : 0;
     return bound;
 }
 
 bool RankService::serve() {
-    return server_->listen_after_bind();
+    return front_->serve();
 }
 
 void RankService::stop() {
-    if (server_)
-        server_->stop();
+    if (front_)
+        front_->stop();
 }
 
 bool RankService::waitUntilServing(const std::atomic<bool>& giveUp) const {
-    while (!server_->is_running()) {
+    while (!front_->running()) {
         if (giveUp.load())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

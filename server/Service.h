@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP front of the service: the four ranking scripts over cpp-httplib, with the checks
-// on every request (size, grammar, plausibility, rate per address) and one log line each.
+// The service: the four ranking scripts behind the HTTP front, with the checks on every
+// request (size, grammar, plausibility, rate per address) and one log line each.
 
 #include <atomic>
 #include <chrono>
@@ -8,14 +8,11 @@
 #include <mutex>
 #include <string>
 
+#include "server/HttpFront.h"
 #include "server/Options.h"
 #include "server/RateLimiter.h"
 #include "server/RequestLog.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace rankd {
 
@@ -37,7 +34,8 @@ public:
     bool waitUntilServing(const std::atomic<bool>& giveUp) const;
 
 private:
-    void routes();
+    HttpResponse handle(const HttpRequest& req, const std::string& peer);
+    HttpResponse route(const HttpRequest& req, const std::string& client, std::string& note);
     // Whether the store took its last small write (checked again when a second has passed).
     bool storeTakesWrites();
 
@@ -46,7 +44,7 @@ private:
     RequestLog& log_;
     RateLimiter requests_;
     RateLimiter submissions_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpFront> front_;
     int bindError_ = 0;
     std::mutex healthMutex_;
     std::atomic<bool> healthy_{true};
