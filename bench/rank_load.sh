@@ -29,7 +29,8 @@ done
 
 server_threads=${SERVER_THREADS:-32}
 view_threads=${VIEW_THREADS:-8}
-# The service gives each connection a thread while it is open: no more connections than that.
+# A connection to the service holds no thread; as many as the service has threads keeps every
+# handler busy without queueing in it.
 view_connections=${VIEW_CONNECTIONS:-32}
 submit_threads=${SUBMIT_THREADS:-8}  # one connection each (see rank_submit.lua)
 seed_players=${SEED_PLAYERS:-1000}

@@ -25,6 +25,8 @@ TEST(RankdOptions, DefaultsServeRanksSqliteOnLoopback8080) {
     EXPECT_EQ(o.boardRows, 100);
     EXPECT_FALSE(o.trustForwardedFor);
     EXPECT_FALSE(o.reusePort);
+    EXPECT_EQ(o.maxPerAddress, 64);
+    EXPECT_EQ(o.maxConnections, 10000);
 }
 
 TEST(RankdOptions, ReadsEveryFlag) {
@@ -52,7 +54,10 @@ TEST(RankdOptions, ReadsEveryFlag) {
                                     "--ready-file",
                                     "/tmp/ready",
                                     "--user",
-                                    "rankd"});
+                                    "rankd",
+                                    "--max-connections",
+                                    "500",
+                                    "--max-connections-per-address=8"});
     ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
     EXPECT_EQ(o.db, "postgresql://rankd@db/ranks");
     EXPECT_EQ(o.host, "::1");
@@ -69,6 +74,8 @@ TEST(RankdOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.logFile, "/tmp/x.log");
     EXPECT_EQ(o.readyFile, "/tmp/ready");
     EXPECT_EQ(o.user, "rankd");
+    EXPECT_EQ(o.maxConnections, 500);
+    EXPECT_EQ(o.maxPerAddress, 8);
     EXPECT_EQ(parseOptions({"--listen", ":8081"}).host, "0.0.0.0");
 }
 
@@ -90,6 +97,9 @@ TEST(RankdOptions, RefusesBadValues) {
         {"--country-header", "X Country"},
         {"--log"},
         {"--user"},
+        {"--max-connections", "0"},
+        {"--max-connections-per-address", "0"},
+        {"--max-connections-per-address", "x"},
         {"--user", ""},
         {"--trust-forwarded-for=yes"},
         {"--reuse-port=1"},
@@ -108,7 +118,8 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     for (const char* flag :
          {"--db", "--listen", "--threads", "--rate-limit", "--submit-limit", "--max-body",
           "--board-rows", "--read-timeout", "--trust-forwarded-for", "--reuse-port",
-          "--country-header", "--log", "--ready-file", "--user", "--help", "--version"})
+          "--country-header", "--log", "--ready-file", "--user", "--max-connections",
+          "--max-connections-per-address", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     EXPECT_NE(usage.find("refuses to run as root"), std::string::npos);
     EXPECT_NE(usage.find("0600"), std::string::npos);
