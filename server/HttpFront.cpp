@@ -75,6 +75,8 @@ std::string peerName(const sockaddr_storage& a) {
 
 struct HttpFront::Connection {
     enum class State { Reading, Handling, Closing };
+
+    Loop* loop = nullptr;
     int fd = -1;
     uint64_t id = 0;
     std::string peer;
@@ -91,18 +93,52 @@ struct HttpFront::Connection {
     Clock::time_point writeDeadline;  // while there is output
 };
 
+struct HttpFront::Loop {
+    int epollFd = -1;
+    int wakeFd = -1;
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
+    uint64_t nextId = 2;  // 0 and 1 name the listening socket and the wake-up
+    time_t dateSecond = 0;
+    std::string date;
+    std::mutex doneMutex;
+    std::vector<Done> done;
+    std::vector<std::pair<int, std::string>> handedOver;  // accepted elsewhere: fd, peer
+    std::thread thread;
+
+    Loop() {
+        epollFd = epoll_create1(EPOLL_CLOEXEC);
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    ~Loop() {
+        for (auto& [id, c] : connections)
+            ::close(c->fd);
+        for (auto& [fd, peer] : handedOver)
+            ::close(fd);
+        for (int fd : {epollFd, wakeFd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void wake() {
+        const uint64_t one = 1;
+        if (::write(wakeFd, &one, sizeof one) < 0) {
+            // The counter is full: the loop has wake-ups enough.
+        }
+    }
+};
+
 HttpFront::HttpFront(FrontLimits limits, Handler handler, Refusal refusal)
     : limits_(limits), handler_(std::move(handler)), refusal_(std::move(refusal)) {
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int loops =
+        limits_.eventThreads > 0 ? limits_.eventThreads : std::clamp(limits_.threads / 4, 1, 4);
+    for (int i = 0; i < loops; ++i)
+        loops_.push_back(std::make_unique<Loop>());
     spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 HttpFront::~HttpFront() {
     stop();
-    for (auto& [id, c] : connections_)
-        ::close(c->fd);
-    for (int fd : {listenFd_, epollFd_, wakeFd_, spareFd_})
+    loops_.clear();
+    for (int fd : {listenFd_, spareFd_})
         if (fd >= 0)
             ::close(fd);
 }
@@ -153,32 +189,34 @@ int HttpFront::bind(const std::string& host, int port) {
 
 void HttpFront::stop() {
     stopping_ = true;
-    if (wakeFd_ >= 0) {
-        const uint64_t one = 1;
-        if (::write(wakeFd_, &one, sizeof one) < 0) {
-            // Full counter: the loop is being woken already.
-        }
-    }
+    for (auto& loop : loops_)
+        loop->wake();
 }
 
 bool HttpFront::serve() {
-    if (listenFd_ < 0 || epollFd_ < 0 || wakeFd_ < 0)
+    if (listenFd_ < 0)
         return false;
+    for (auto& loop : loops_) {
+        if (loop->epollFd < 0 || loop->wakeFd < 0)
+            return false;
+        epoll_event ev{};
+        // One loop woken for each new connection, not all of them.
+        ev.events = EPOLLIN | EPOLLEXCLUSIVE;
+        ev.data.u64 = kListenId;
+        epoll_ctl(loop->epollFd, EPOLL_CTL_ADD, listenFd_, &ev);
+        ev.events = EPOLLIN;
+        ev.data.u64 = kWakeId;
+        epoll_ctl(loop->epollFd, EPOLL_CTL_ADD, loop->wakeFd, &ev);
+    }
     // Past the descriptors the process may hold, accept() fails instead of refusing politely;
     // the database, the log and the handlers keep some.
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        limits_.maxConnections = static_cast<int>(
-            std::min<rlim_t>(static_cast<rlim_t>(limits_.maxConnections),
-                             files.rlim_cur > 128 + 2 * static_cast<rlim_t>(limits_.threads)
-                                 ? files.rlim_cur - 128 - 2 * static_cast<rlim_t>(limits_.threads)
-                                 : 16));
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = kListenId;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
-    ev.data.u64 = kWakeId;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t reserve = 128 + 2 * static_cast<rlim_t>(limits_.threads);
+        const rlim_t room = files.rlim_cur > reserve + 16 ? files.rlim_cur - reserve : 16;
+        limits_.maxConnections =
+            static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(limits_.maxConnections), room));
+    }
 
     {
         std::lock_guard<std::mutex> lock(jobsMutex_);
@@ -186,51 +224,12 @@ bool HttpFront::serve() {
     }
     for (int i = 0; i < limits_.threads; ++i)
         workers_.emplace_back([this] { work(); });
+    for (size_t i = 1; i < loops_.size(); ++i)
+        loops_[i]->thread = std::thread([this, &loop = *loops_[i]] { run(loop); });
     running_ = true;
-
-    std::vector<epoll_event> events(512);
-    auto nextSweep = Clock::now() + kSweepEvery;
-    while (!stopping_) {
-        const int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()),
-                                 static_cast<int>(kSweepEvery.count()));
-        if (n < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < n; ++i) {
-            const uint64_t id = events[i].data.u64;
-            if (id == kListenId) {
-                acceptAll();
-                continue;
-            }
-            if (id == kWakeId) {
-                uint64_t count = 0;
-                if (::read(wakeFd_, &count, sizeof count) < 0) {
-                    // Nothing to read: woken for nothing.
-                }
-                collectDone();
-                continue;
-            }
-            auto it = connections_.find(id);
-            if (it == connections_.end())
-                continue;
-            Connection& c = *it->second;
-            const uint32_t what = events[i].events;
-            if (what & EPOLLERR) {
-                finish(id);
-                continue;
-            }
-            if (what & (EPOLLIN | EPOLLHUP | EPOLLRDHUP))
-                readFrom(c);
-            if (connections_.count(id) && (what & EPOLLOUT))
-                flush(c);
-            if (connections_.count(id))
-                advance(c);
-        }
-        const auto now = Clock::now();
-        if (now >= nextSweep) {
-            sweep(now);
-            nextSweep = now + kSweepEvery;
-        }
-    }
+    run(*loops_[0]);
+    for (size_t i = 1; i < loops_.size(); ++i)
+        loops_[i]->thread.join();
 
     {
         std::lock_guard<std::mutex> lock(jobsMutex_);
@@ -241,12 +240,60 @@ bool HttpFront::serve() {
         t.join();
     workers_.clear();
     running_ = false;
-    std::vector<uint64_t> ids;
-    for (auto& [id, c] : connections_)
-        ids.push_back(id);
-    for (uint64_t id : ids)
-        finish(id);
+    for (auto& loop : loops_) {
+        std::vector<uint64_t> ids;
+        for (auto& [id, c] : loop->connections)
+            ids.push_back(id);
+        for (uint64_t id : ids)
+            finish(*loop, id);
+    }
     return true;
+}
+
+void HttpFront::run(Loop& loop) {
+    std::vector<epoll_event> events(512);
+    auto nextSweep = Clock::now() + kSweepEvery;
+    while (!stopping_) {
+        const int n = epoll_wait(loop.epollFd, events.data(), static_cast<int>(events.size()),
+                                 static_cast<int>(kSweepEvery.count()));
+        if (n < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t id = events[i].data.u64;
+            if (id == kListenId) {
+                acceptAll(loop);
+                continue;
+            }
+            if (id == kWakeId) {
+                uint64_t count = 0;
+                if (::read(loop.wakeFd, &count, sizeof count) < 0) {
+                    // Nothing to read: woken for nothing.
+                }
+                collectDone(loop);
+                continue;
+            }
+            auto it = loop.connections.find(id);
+            if (it == loop.connections.end())
+                continue;
+            Connection& c = *it->second;
+            const uint32_t what = events[i].events;
+            if (what & EPOLLERR) {
+                finish(loop, id);
+                continue;
+            }
+            if (what & (EPOLLIN | EPOLLHUP | EPOLLRDHUP))
+                readFrom(c);
+            if (loop.connections.count(id) && (what & EPOLLOUT))
+                flush(c);
+            if (loop.connections.count(id))
+                advance(c);
+        }
+        const auto now = Clock::now();
+        if (now >= nextSweep) {
+            sweep(loop, now);
+            nextSweep = now + kSweepEvery;
+        }
+    }
 }
 
 void HttpFront::work() {
@@ -266,44 +313,55 @@ void HttpFront::work() {
         } catch (...) {
             done.response = HttpResponse{500, "internal error\n", {}, true};
         }
+        bool first = false;
         {
-            std::lock_guard<std::mutex> lock(doneMutex_);
-            done_.push_back(std::move(done));
+            std::lock_guard<std::mutex> lock(job.loop->doneMutex);
+            first = job.loop->done.empty();
+            job.loop->done.push_back(std::move(done));
         }
-        const uint64_t one = 1;
-        if (::write(wakeFd_, &one, sizeof one) < 0) {
-            // The counter is full: the loop has wake-ups enough.
-        }
+        if (first)  // later ones are collected with it
+            job.loop->wake();
     }
 }
 
-void HttpFront::acceptAll() {
+bool HttpFront::admit(const std::string& peer, bool& perAddress) {
+    std::lock_guard<std::mutex> lock(addressMutex_);
+    auto it = perAddress_.find(peer);
+    const int mine = it == perAddress_.end() ? 0 : it->second;
+    perAddress = mine >= limits_.maxPerAddress;
+    if (perAddress || open_ >= limits_.maxConnections)
+        return false;
+    ++perAddress_[peer];
+    ++open_;
+    return true;
+}
+
+void HttpFront::acceptAll(Loop& loop) {
     for (;;) {
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
         const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if ((errno == EMFILE || errno == ENFILE) && spareFd_ >= 0) {
+            if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting connection with the spare one and close
                 // it, or it would wake the loop for ever.
-                ::close(spareFd_);
+                std::lock_guard<std::mutex> lock(spareMutex_);
+                if (spareFd_ >= 0)
+                    ::close(spareFd_);
                 const int shed = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (shed >= 0)
                     ::close(shed);
                 spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
                 refusal_("-", "-", "-", 503, 0, "out of file descriptors");
-                continue;
+                if (shed >= 0)
+                    continue;
             }
             return;  // EAGAIN: all taken; anything else: try again on the next event
         }
         const std::string peer = peerName(addr);
-        int& mine = perAddress_[peer];
-        if (static_cast<int>(connections_.size()) >= limits_.maxConnections ||
-            mine >= limits_.maxPerAddress) {
-            const bool perAddress = mine >= limits_.maxPerAddress;
-            if (mine == 0)
-                perAddress_.erase(peer);
+        bool perAddress = false;
+        if (!admit(peer, perAddress)) {
             static const std::string kRefusal =
                 "HTTP/1.1 429 Too Many Requests\r\nContent-Type: text/plain; charset=utf-8\r\n"
                 "Content-Length: 21\r\nRetry-After: 15\r\nConnection: close\r\n\r\n"
@@ -317,18 +375,36 @@ void HttpFront::acceptAll() {
                 perAddress ? "too many connections from this address" : "too many connections");
             continue;
         }
-        ++mine;
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        auto c = std::make_unique<Connection>();
-        c->fd = fd;
-        c->id = nextId_++;
-        c->peer = peer;
-        c->deadline = Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
-        Connection& ref = *c;
-        connections_.emplace(c->id, std::move(c));
-        watch(ref);
+        // The loop woken takes every waiting connection; they are dealt out in turn so a
+        // burst does not all land on one thread.
+        Loop& to = *loops_[nextLoop_++ % loops_.size()];
+        if (&to == &loop) {
+            adopt(loop, fd, peer);
+        } else {
+            {
+                std::lock_guard<std::mutex> lock(to.doneMutex);
+                to.handedOver.emplace_back(fd, peer);
+            }
+            to.wake();
+        }
     }
+}
+
+void HttpFront::adopt(Loop& loop, int fd, const std::string& peer) {
+    auto c = std::make_unique<Connection>();
+    c->loop = &loop;
+    c->fd = fd;
+    c->id = loop.nextId++;
+    c->peer = peer;
+    c->deadline = Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
+    Connection& ref = *c;
+    loop.connections.emplace(c->id, std::move(c));
+    watch(ref);
+    readFrom(ref);  // a request may be waiting already
+    if (loop.connections.count(ref.id))
+        advance(ref);
 }
 
 void HttpFront::watch(Connection& c) {
@@ -345,7 +421,7 @@ void HttpFront::watch(Connection& c) {
     epoll_event ev{};
     ev.events = want;
     ev.data.u64 = c.id;
-    epoll_ctl(epollFd_, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
+    epoll_ctl(c.loop->epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
     c.registered = true;
     c.events = want;
 }
@@ -372,7 +448,7 @@ void HttpFront::readFrom(Connection& c) {
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            finish(c.id);
+            finish(*c.loop, c.id);
             return;
         }
         break;
@@ -382,10 +458,11 @@ void HttpFront::readFrom(Connection& c) {
 
 void HttpFront::advance(Connection& c) {
     const uint64_t id = c.id;
-    while (connections_.count(id)) {
+    Loop& loop = *c.loop;
+    while (loop.connections.count(id)) {
         if (c.state == Connection::State::Closing) {
             if (c.peerClosed && c.out.empty())
-                finish(id);
+                finish(loop, id);
             return;
         }
         if (c.state != Connection::State::Reading || c.out.size() > kMaxPendingOutput)
@@ -394,7 +471,7 @@ void HttpFront::advance(Connection& c) {
             return;
         if (c.in.empty()) {
             if (c.peerClosed && c.out.empty())
-                finish(id);
+                finish(loop, id);
             return;
         }
         ParseResult r = parseRequest(c.in, limits_.maxBody);
@@ -429,24 +506,24 @@ void HttpFront::advance(Connection& c) {
         c.continueSent = false;
         {
             std::lock_guard<std::mutex> lock(jobsMutex_);
-            jobs_.push_back(Job{id, c.peer, std::move(r.request)});
+            jobs_.push_back(Job{&loop, id, c.peer, std::move(r.request)});
         }
         jobsReady_.notify_one();
         return;
     }
 }
 
-std::string HttpFront::dateHeader() {
+const std::string& HttpFront::dateHeader(Loop& loop) {
     const time_t now = std::time(nullptr);
-    if (now != dateSecond_) {
+    if (now != loop.dateSecond) {
         std::tm tm{};
         gmtime_r(&now, &tm);
         char text[64];
         std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-        date_ = text;
-        dateSecond_ = now;
+        loop.date = text;
+        loop.dateSecond = now;
     }
-    return date_;
+    return loop.date;
 }
 
 void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
@@ -454,7 +531,7 @@ void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
                             bool head, bool close) {
     std::string& out = c.out;
     out += "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
-    out += "Date: " + dateHeader() + "\r\n";
+    out += "Date: " + dateHeader(*c.loop) + "\r\n";
     out += "Content-Type: text/plain; charset=utf-8\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     for (const auto& [name, value] : headers)
@@ -489,7 +566,7 @@ void HttpFront::flush(Connection& c) {
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        finish(id);  // the client is gone
+        finish(*c.loop, id);  // the client is gone
         return;
     }
     c.out.erase(0, sent);
@@ -507,40 +584,48 @@ void HttpFront::flush(Connection& c) {
     watch(c);
 }
 
-void HttpFront::finish(uint64_t id) {
-    auto it = connections_.find(id);
-    if (it == connections_.end())
+void HttpFront::finish(Loop& loop, uint64_t id) {
+    auto it = loop.connections.find(id);
+    if (it == loop.connections.end())
         return;
     Connection& c = *it->second;
-    epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+    epoll_ctl(loop.epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
-    auto count = perAddress_.find(c.peer);
-    if (count != perAddress_.end() && --count->second <= 0)
-        perAddress_.erase(count);
-    connections_.erase(it);
+    {
+        std::lock_guard<std::mutex> lock(addressMutex_);
+        auto count = perAddress_.find(c.peer);
+        if (count != perAddress_.end() && --count->second <= 0)
+            perAddress_.erase(count);
+        --open_;
+    }
+    loop.connections.erase(it);
 }
 
-void HttpFront::collectDone() {
+void HttpFront::collectDone(Loop& loop) {
     std::vector<Done> done;
+    std::vector<std::pair<int, std::string>> handedOver;
     {
-        std::lock_guard<std::mutex> lock(doneMutex_);
-        done.swap(done_);
+        std::lock_guard<std::mutex> lock(loop.doneMutex);
+        done.swap(loop.done);
+        handedOver.swap(loop.handedOver);
     }
+    for (auto& [fd, peer] : handedOver)
+        adopt(loop, fd, peer);
     for (Done& d : done) {
-        auto it = connections_.find(d.id);
-        if (it == connections_.end())
+        auto it = loop.connections.find(d.id);
+        if (it == loop.connections.end())
             continue;  // the client left before its answer
         Connection& c = *it->second;
         queueAnswer(c, d.response.status, d.response.body, d.response.headers, d.head,
                     d.response.close || !d.keepAlive);
-        if (connections_.count(d.id))
+        if (loop.connections.count(d.id))
             advance(c);  // the next pipelined request, if one is waiting
     }
 }
 
-void HttpFront::sweep(Clock::time_point now) {
+void HttpFront::sweep(Loop& loop, Clock::time_point now) {
     std::vector<uint64_t> expired, slow;
-    for (auto& [id, c] : connections_) {
+    for (auto& [id, c] : loop.connections) {
         if (!c->out.empty() && now > c->writeDeadline) {
             expired.push_back(id);  // not reading its answer
         } else if (c->state == Connection::State::Closing && now > c->deadline) {
@@ -554,9 +639,9 @@ void HttpFront::sweep(Clock::time_point now) {
         }
     }
     for (uint64_t id : expired)
-        finish(id);
+        finish(loop, id);
     for (uint64_t id : slow) {
-        Connection& c = *connections_.at(id);
+        Connection& c = *loop.connections.at(id);
         refusal_(c.peer, "-", "-", 408, 16, "timed out reading the request");
         c.in.clear();
         queueAnswer(c, 408, "request timeout\n", {}, false, true);

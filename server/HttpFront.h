@@ -1,6 +1,6 @@
 #pragma once
-// The service's HTTP/1.1 front: one thread waits on every connection with epoll and reads
-// requests as their bytes come, a fixed pool of threads handles the complete ones. A
+// The service's HTTP/1.1 front: a few event threads wait on every connection with epoll and
+// read requests as their bytes come, a fixed pool of threads handles the complete ones. A
 // connection costs a few hundred bytes while it waits, never a thread, so idle and slow
 // clients cannot take the handlers away from the others; each request must arrive within
 // its deadline, an idle connection is closed after the keep-alive time, and an address may
@@ -41,6 +41,7 @@ struct FrontLimits {
     int maxConnections = 10000;
     int maxPerAddress = 64;
     int backlog = 4096;
+    int eventThreads = 0;  // 0: one for every four handler threads, at most four
     bool reusePort = false;
 };
 
@@ -70,7 +71,9 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Connection;
+    struct Loop;
     struct Job {
+        Loop* loop;
         uint64_t id;
         std::string peer;
         HttpRequest request;
@@ -82,8 +85,11 @@ private:
         bool keepAlive;
     };
 
+    void run(Loop& loop);
     void work();
-    void acceptAll();
+    void acceptAll(Loop& loop);
+    bool admit(const std::string& peer, bool& perAddress);
+    void adopt(Loop& loop, int fd, const std::string& peer);
     void readFrom(Connection& c);
     void advance(Connection& c);
     void queueAnswer(Connection& c, int status, const std::string& body,
@@ -91,35 +97,33 @@ private:
                      bool close);
     void flush(Connection& c);
     void watch(Connection& c);
-    void finish(uint64_t id);
-    void collectDone();
-    void sweep(Clock::time_point now);
-    std::string dateHeader();
+    void finish(Loop& loop, uint64_t id);
+    void collectDone(Loop& loop);
+    void sweep(Loop& loop, Clock::time_point now);
+    static const std::string& dateHeader(Loop& loop);
 
     FrontLimits limits_;
     Handler handler_;
     Refusal refusal_;
     int listenFd_ = -1;
-    int epollFd_ = -1;
-    int wakeFd_ = -1;
     int spareFd_ = -1;  // given up to accept-and-close when the process is out of descriptors
     int error_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> running_{false};
+    // Several event threads share the connections (each its own), woken one at a time by a
+    // new connection; one thread's system calls would cap the rate of answers.
+    std::vector<std::unique_ptr<Loop>> loops_;
 
-    // The event thread's alone.
-    std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections_;
+    std::mutex addressMutex_;  // the accept paths of every loop
     std::unordered_map<std::string, int> perAddress_;
-    uint64_t nextId_ = 2;  // 0 and 1 name the listening socket and the wake-up
-    time_t dateSecond_ = 0;
-    std::string date_;
+    int open_ = 0;
+    std::mutex spareMutex_;
+    std::atomic<size_t> nextLoop_{0};
 
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
     bool workersStop_ = false;
-    std::mutex doneMutex_;
-    std::vector<Done> done_;
     std::vector<std::thread> workers_;
 };
 

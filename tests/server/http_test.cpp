@@ -100,6 +100,31 @@ TEST_F(HttpTest, AnswersPipelinedRequestsInOrder) {
     EXPECT_EQ(c.unread(), "");
 }
 
+TEST_F(HttpTest, AnswersInOrderOnEveryEventThread) {
+    Options o = open();
+    o.threads = 16;  // several event threads, connections dealt out between them
+    start(o);
+    std::vector<std::unique_ptr<RawConnection>> conns;
+    for (int i = 0; i < 24; ++i) {
+        conns.push_back(std::make_unique<RawConnection>(port_));
+        const std::string id = "e" + std::to_string(i);
+        ASSERT_TRUE(conns.back()->send(
+            postRequest("/Vardelune_heavy.php", "recieve=" + id + "-E-" + std::to_string(i) + "-") +
+            postRequest("/Vardelune_hard.php", "null") + postRequest("/healthz", "")));
+    }
+    for (size_t i = 0; i < conns.size(); ++i) {
+        const auto submitted = conns[i]->read();
+        const auto viewed = conns[i]->read();
+        const auto health = conns[i]->read();
+        ASSERT_TRUE(submitted && viewed && health) << i;
+        EXPECT_NE(submitted->body.find("&&&&&"), std::string::npos) << i;
+        EXPECT_NE(submitted->body.find("/"), std::string::npos) << i;  // a rank: the submission
+        EXPECT_EQ(viewed->body, "vardelune-rankd&&&&&view||") << i;
+        EXPECT_EQ(health->status, 405) << i;  // a POST to the health check
+    }
+    EXPECT_EQ(players(3), 24);
+}
+
 TEST_F(HttpTest, KeepsAConnectionForRequestAfterRequest) {
     start(open());
     RawConnection c(port_);
