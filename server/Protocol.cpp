@@ -259,9 +259,18 @@ ParsedBody parseBody(int mode, std::string_view body) {
 }
 
 std::string answerText(const std::optional<Standing>& own, const std::vector<BoardRow>& rows) {
+    return answerHead(own) + boardText(rows);
+}
+
+std::string answerHead(const std::optional<Standing>& own) {
     std::string out = "vardelune-rankd&&&&&";
     out += own ? std::to_string(own->rank) + "/" + std::to_string(own->total) : "view";
     out += "||";
+    return out;
+}
+
+std::string boardText(const std::vector<BoardRow>& rows) {
+    std::string out;
     size_t n = 0;
     for (const BoardRow& row : rows) {
         if (n++ == kMaxBoardRows)

@@ -65,5 +65,8 @@ struct Standing {
 // "vardelune-rankd&&&&&" + own result + "||" + one "row||" per row, at most 100 rows. The own
 // result is "rank/total" after a submission and "view" (no '/', so no rank) for a view.
 std::string answerText(const std::optional<Standing>& own, const std::vector<BoardRow>& rows);
+// The two parts of it: "vardelune-rankd&&&&&" + own result + "||", and the rows.
+std::string answerHead(const std::optional<Standing>& own);
+std::string boardText(const std::vector<BoardRow>& rows);
 
 }  // namespace rankd

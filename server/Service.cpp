@@ -163,13 +163,47 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         } else {
             note = "view mode=" + std::to_string(mode);
         }
-        return answer(200, answerText(own, store_.board(mode, options_.boardRows)));
+        if (own && own->rank <= options_.boardRows)
+            forgetBoard(mode);  // the answer must show the player's row
+        return answer(200, answerHead(own) + boardOf(mode));
     } catch (const StoreError& e) {
         if (submit)
             lastFailedWrite_ = Clock::now().time_since_epoch().count();
         note = "database: " + logSafe(e.what());
         return answer(503, "service unavailable\n");
     }
+}
+
+std::string RankService::boardOf(int mode) {
+    // Read before the rows: a commit in between leaves the cached copy older than its version
+    // says, so the next view reads again.
+    const std::optional<uint64_t> version = store_.version();
+    const auto now = Clock::now();
+    Cached& slot = boards_[static_cast<size_t>(mode)];
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        generation = slot.generation;
+        if (slot.text && (version ? slot.version == version
+                                  : !slot.version && now - slot.at < kUnversionedBoardLife))
+            return *slot.text;
+    }
+    auto text =
+        std::make_shared<const std::string>(boardText(store_.board(mode, options_.boardRows)));
+    std::lock_guard<std::mutex> lock(boardsMutex_);
+    if (slot.generation == generation) {  // no submission entered the board meanwhile
+        slot.text = text;
+        slot.version = version;
+        slot.at = now;
+    }
+    return *text;
+}
+
+void RankService::forgetBoard(int mode) {
+    std::lock_guard<std::mutex> lock(boardsMutex_);
+    Cached& slot = boards_[static_cast<size_t>(mode)];
+    slot.text.reset();
+    ++slot.generation;
 }
 
 bool RankService::storeTakesWrites() {

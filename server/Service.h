@@ -2,10 +2,12 @@
 // The service: the four ranking scripts behind the HTTP front, with the checks on every
 // request (size, grammar, plausibility, rate per address) and one log line each.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/HttpFront.h"
@@ -36,6 +38,12 @@ public:
 private:
     HttpResponse handle(const HttpRequest& req, const std::string& peer);
     HttpResponse route(const HttpRequest& req, const std::string& client, std::string& note);
+    // The rows of the mode's board as answered, from the copy kept of the last read while no
+    // one has written since (the store's version), or, for a store without one (PostgreSQL
+    // shared with other services), for kUnversionedBoardLife.
+    std::string boardOf(int mode);
+    // An accepted submission on the board: the next answer reads it again.
+    void forgetBoard(int mode);
     // Whether the store took its last small write (checked again when a second has passed).
     bool storeTakesWrites();
 
@@ -50,6 +58,16 @@ private:
     std::atomic<bool> healthy_{true};
     std::atomic<int64_t> lastFailedWrite_{0};  // steady clock ticks; 0 = the last one worked
     std::chrono::steady_clock::time_point nextHealthCheck_;
+
+    static constexpr std::chrono::milliseconds kUnversionedBoardLife{1000};
+    struct Cached {
+        std::shared_ptr<const std::string> text;
+        std::optional<uint64_t> version;
+        std::chrono::steady_clock::time_point at;
+        uint64_t generation = 0;
+    };
+    std::mutex boardsMutex_;
+    std::array<Cached, kModeCount + 1> boards_;  // by mode, 1 to 4
 };
 
 }  // namespace rankd

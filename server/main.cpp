@@ -42,6 +42,7 @@ public:
     }
     const char* backendName() const override { return store_->backendName(); }
     void checkWritable(int64_t nowMs) override { store_->checkWritable(nowMs); }
+    std::optional<uint64_t> version() override { return store_->version(); }
 
 private:
     std::unique_ptr<rankd::RankStore> store_;

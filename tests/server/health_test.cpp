@@ -112,6 +112,19 @@ TEST_F(HealthTest, AFailedSubmissionIsSeenByTheNextCheck) {
     EXPECT_EQ(health(), 503);  // at once, not a second later
 }
 
+// FailingStore gives no version, as a PostgreSQL shared with other services: the board kept
+// between views still shows an accepted submission at once.
+TEST_F(HealthTest, ABoardWithoutAVersionShowsTheServicesOwnSubmissions) {
+    auto view = [this] {
+        return client_->Post("/Vardelune_normal.php", "null", "text/plain")->body;
+    };
+    EXPECT_EQ(view(), "vardelune-rankd&&&&&view||");
+    auto r = client_->Post("/Vardelune_normal.php", "recieve=u1-Kim-10-", "text/plain");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "vardelune-rankd&&&&&1/1||ZZ^Kim^10||");
+    EXPECT_EQ(view(), "vardelune-rankd&&&&&view||ZZ^Kim^10||");
+}
+
 TEST_F(HealthTest, APollingBalancerCausesAtMostAWriteASecond) {
     const int before = store_->checks;
     for (int i = 0; i < 50; ++i)

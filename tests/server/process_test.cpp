@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <thread>
 
 #include "server/Store.h"
 #include "server/rankd_process.h"
@@ -93,6 +94,20 @@ TEST(RankdPort, SharesAPortOnlyWhenAskedTo) {
     const rankd_test::Ended third = rankd_test::runToEnd(
         {"--db", tmp / "c.sqlite", "--listen", listen, "--log", tmp / "c.log"}, tmp / "out");
     EXPECT_EQ(third.exitCode, 1) << third.output;
+}
+
+TEST(RankdSharedFile, TwoServicesStartingAtOnceOnANewFileBothStart) {
+    for (int round = 0; round < 3; ++round) {
+        rankd_test::TempDir tmp;
+        rankd_test::RankdProcess a(tmp / "r.sqlite", tmp / "a.log");
+        rankd_test::RankdProcess b(tmp / "r.sqlite", tmp / "b.log");
+        bool startedA = false, startedB = false;
+        std::thread other([&] { startedB = b.start(); });
+        startedA = a.start();
+        other.join();
+        EXPECT_TRUE(startedA) << round << a.log();
+        EXPECT_TRUE(startedB) << round << b.log();
+    }
 }
 
 TEST(RankdSharedFile, TwoServicesOnOneSqliteFileShowOneBoard) {

@@ -272,6 +272,21 @@ TEST_F(ServiceTest, DropsInvisibleCharactersThatChangeHowARowReads) {
               "vardelune-rankd&&&&&view||ZZ^Kimnoob^10||");
 }
 
+TEST_F(ServiceTest, ABoardKeptBetweenViewsShowsEveryWriteAtOnce) {
+    start(unlimited());
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second, "vardelune-rankd&&&&&view||");
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second, "vardelune-rankd&&&&&view||");
+    // Written past the service, as another service on the same file would.
+    rankd::openStore(tmp_ / "ranks.sqlite", 1)->submit({3, "o", "Other", "ZZ", 50, {}}, 1);
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second,
+              "vardelune-rankd&&&&&view||ZZ^Other^50||");
+    // Through the service: the answer and the next view show it.
+    EXPECT_EQ(post("/Vardelune_heavy.php", "recieve=m-Mine-70-").second,
+              "vardelune-rankd&&&&&1/2||ZZ^Mine^70||ZZ^Other^50||");
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second,
+              "vardelune-rankd&&&&&view||ZZ^Mine^70||ZZ^Other^50||");
+}
+
 TEST_F(ServiceTest, TurnsAwayAFloodFromOneAddress) {
     Options o;
     o.rateLimit = 60;  // a burst of 15, then one a second
