@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -207,54 +209,61 @@ public:
     }
 
     void checkWritable(int64_t nowMs) override {
-        std::lock_guard<std::mutex> writing(writer_);
-        auto c = pool_.borrow();
-        writeCheck(*c, nowMs);
+        // In the writers' turn, between two batches.
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            committed_.wait(lock, [this] { return !committing_; });
+            committing_ = true;
+        }
+        std::exception_ptr failed;
+        try {
+            auto c = pool_.borrow();
+            writeCheck(*c, nowMs);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            committing_ = false;
+        }
+        committed_.notify_all();
+        if (failed)
+            std::rethrow_exception(failed);
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
-        Reached reached;
+        Pending mine;
+        mine.submission = &s;
+        mine.nowMs = nowMs;
         {
-            // One writer at a time inside the process: SQLite allows no more, and writers that
-            // queue here wake at once instead of sleeping in SQLite's busy handler.
-            std::lock_guard<std::mutex> writing(writer_);
-            auto c = pool_.borrow();
-            // Taken for writing at once, so two submissions never deadlock upgrading a read.
-            c->exec("BEGIN IMMEDIATE");
-            try {
-                const std::optional<Reached> before = own(*c, s.mode, s.userId);
-                Use up(*c, sql::kUpsert);
-                c->bind(up, 1, s.mode);
-                c->bind(up, 2, s.userId);
-                c->bind(up, 3, s.name);
-                c->bind(up, 4, s.country);
-                c->bind(up, 5, s.score);
-                c->bind(up, 6, joinHeroes(s.heroes));
-                c->bind(up, 7, nowMs);
-                c->step(up);
-                const std::optional<Reached> after = own(*c, s.mode, s.userId);
-                if (!after)
-                    throw StoreError("the stored score is missing after the write");
-                reached = *after;
-                if (!before || before->score != after->score) {
-                    if (before)
-                        count(*c, s.mode, before->score, -1);
-                    count(*c, s.mode, after->score, +1);
+            // Group commit: whoever finds no commit running takes every submission waiting
+            // and writes them in one transaction, one sync for all; the others wait for it.
+            // One writer at a time inside the process, as SQLite allows no more.
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queue_.push_back(&mine);
+            while (!mine.done) {
+                if (committing_) {
+                    committed_.wait(lock);
+                    continue;
                 }
-                c->exec("COMMIT");
-            } catch (...) {
-                try {
-                    c->exec("ROLLBACK");
-                } catch (const StoreError&) {
-                    // Nothing to roll back: the failed statement ended the transaction already.
-                }
-                throw;
+                committing_ = true;
+                std::vector<Pending*> batch;
+                batch.swap(queue_);
+                lock.unlock();
+                writeBatch(batch);
+                lock.lock();
+                committing_ = false;
+                for (Pending* p : batch)
+                    p->done = true;
+                committed_.notify_all();
             }
         }
-        // Ranked after the commit, outside the writer's lock: in WAL mode readers never wait
-        // for the writer, so the next submission is already writing meanwhile.
+        if (mine.error)
+            std::rethrow_exception(mine.error);
+        // Ranked after the commit, outside the writer's turn: in WAL mode readers never wait
+        // for the writer, so the next batch is already writing meanwhile.
         auto c = pool_.borrow();
-        return standingOf(*c, s.mode, s.userId, reached);
+        return standingOf(*c, s.mode, s.userId, mine.reached);
     }
 
     std::vector<BoardRow> board(int mode, int limit) override {
@@ -321,6 +330,69 @@ private:
         int64_t score = 0;
         int64_t at = 0;
     };
+    struct Pending {
+        const Submission* submission = nullptr;
+        int64_t nowMs = 0;
+        Reached reached;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // One transaction for the whole batch, a savepoint for each submission so that one that
+    // fails takes no other with it. A failed commit fails them all: none was acknowledged.
+    void writeBatch(const std::vector<Pending*>& batch) {
+        try {
+            auto c = pool_.borrow();
+            // Taken for writing at once, so two services never deadlock upgrading a read.
+            c->exec("BEGIN IMMEDIATE");
+            try {
+                for (Pending* p : batch) {
+                    c->exec("SAVEPOINT one");
+                    try {
+                        p->reached = apply(*c, *p->submission, p->nowMs);
+                        c->exec("RELEASE one");
+                    } catch (const StoreError&) {
+                        p->error = std::current_exception();
+                        c->exec("ROLLBACK TO one");
+                        c->exec("RELEASE one");
+                    }
+                }
+                c->exec("COMMIT");
+            } catch (...) {
+                try {
+                    c->exec("ROLLBACK");
+                } catch (const StoreError&) {
+                    // Nothing to roll back: the failed statement ended the transaction already.
+                }
+                throw;
+            }
+        } catch (const StoreError&) {
+            for (Pending* p : batch)
+                p->error = std::current_exception();
+        }
+    }
+
+    static Reached apply(Connection& c, const Submission& s, int64_t nowMs) {
+        const std::optional<Reached> before = own(c, s.mode, s.userId);
+        Use up(c, sql::kUpsert);
+        c.bind(up, 1, s.mode);
+        c.bind(up, 2, s.userId);
+        c.bind(up, 3, s.name);
+        c.bind(up, 4, s.country);
+        c.bind(up, 5, s.score);
+        c.bind(up, 6, joinHeroes(s.heroes));
+        c.bind(up, 7, nowMs);
+        c.step(up);
+        const std::optional<Reached> after = own(c, s.mode, s.userId);
+        if (!after)
+            throw StoreError("the stored score is missing after the write");
+        if (!before || before->score != after->score) {
+            if (before)
+                count(c, s.mode, before->score, -1);
+            count(c, s.mode, after->score, +1);
+        }
+        return *after;
+    }
 
     static std::optional<Reached> own(Connection& c, int mode, const std::string& userId) {
         Use stmt(c, sql::kOwn);
@@ -364,7 +436,10 @@ private:
     }
 
     ConnectionPool<Connection> pool_;
-    std::mutex writer_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
     std::mutex watcherMutex_;
     std::unique_ptr<Connection> watcher_;
 };

@@ -154,6 +154,43 @@ TEST_P(StoreSuite, RanksEveryPlayerOfASeededBoardExactly) {
     EXPECT_EQ(store_->playerCount(2), static_cast<int64_t>(players.size()));
 }
 
+// Submissions arriving together are written together (one commit for those waiting, on
+// SQLite); each is still stored once, counted once and ranked exactly.
+TEST_P(StoreSuite, SubmissionsArrivingTogetherAreEachStoredAndRanked) {
+    constexpr int kThreads = 8, kEach = 12;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrongTotals{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const rankd::Standing s = store_->submit(
+                    entry(4, "g" + std::to_string(t * 100 + i), "G", 1000 * t + i), t * 100 + i);
+                wrongTotals += s.total < 1 || s.total > kThreads * kEach || s.rank > s.total;
+                // The same player again, better: replaced, not counted twice.
+                if (i % 4 == 0)
+                    store_->submit(
+                        entry(4, "g" + std::to_string(t * 100 + i), "G", 1000 * t + i + 500),
+                        t * 100 + i);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrongTotals, 0);
+    EXPECT_EQ(store_->playerCount(4), kThreads * kEach);
+    // Every rank against the order worked out here.
+    std::vector<std::pair<int64_t, std::string>> order;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            order.emplace_back(-(1000 * t + i + (i % 4 == 0 ? 500 : 0)),
+                               "g" + std::to_string(t * 100 + i));
+    std::sort(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); k += 7) {
+        const rankd::Standing s = store_->submit(entry(4, order[k].second, "?", 0), 0);
+        EXPECT_EQ(s.rank, static_cast<int64_t>(k) + 1) << order[k].second;
+        EXPECT_EQ(s.total, kThreads * kEach);
+    }
+}
+
 TEST_P(StoreSuite, KeepsTheModesApart) {
     store_->submit(entry(1, "u", "One", 10), 1);
     store_->submit(entry(4, "u", "Four", 40), 1);
