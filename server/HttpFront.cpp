@@ -483,6 +483,9 @@ void HttpFront::advance(Connection& c) {
             }
             if (r.wantsContinue && !c.continueSent) {
                 c.continueSent = true;
+                if (c.out.empty())
+                    c.writeDeadline =
+                        Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
                 c.out += "HTTP/1.1 100 Continue\r\n\r\n";
                 flush(c);
             }
@@ -530,6 +533,10 @@ void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
                             const std::vector<std::pair<std::string, std::string>>& headers,
                             bool head, bool close) {
     std::string& out = c.out;
+    if (out.empty())
+        // The client must take its answer in time, as it must send its request in time: from
+        // when the answer is ready, not renewed by each byte a slow reader takes.
+        c.writeDeadline = Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
     out += "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
     out += "Date: " + dateHeader(*c.loop) + "\r\n";
     out += "Content-Type: text/plain; charset=utf-8\r\n";
@@ -553,7 +560,6 @@ void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
 
 void HttpFront::flush(Connection& c) {
     const uint64_t id = c.id;
-    const bool hadOutput = !c.out.empty();
     size_t sent = 0;
     while (sent < c.out.size()) {
         const ssize_t n =
@@ -570,9 +576,6 @@ void HttpFront::flush(Connection& c) {
         return;
     }
     c.out.erase(0, sent);
-    if (!c.out.empty() && (sent > 0 || !hadOutput || c.writeDeadline == Clock::time_point()))
-        // The client must take its answer in time, as it must send its request in time.
-        c.writeDeadline = Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
     if (c.out.empty() && c.closeAfterWrite && c.state != Connection::State::Closing) {
         // Closed gently: the client reads the answer before the close instead of a reset
         // for the bytes it sent after a refused request.
