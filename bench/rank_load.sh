@@ -29,7 +29,8 @@ done
 
 server_threads=${SERVER_THREADS:-32}
 view_threads=${VIEW_THREADS:-8}
-# The service gives each connection a thread while it is open: no more connections than that.
+# A connection to the service holds no thread; as many as the service has threads keeps every
+# handler busy without queueing in it.
 view_connections=${VIEW_CONNECTIONS:-32}
 submit_threads=${SUBMIT_THREADS:-8}  # one connection each (see rank_submit.lua)
 seed_players=${SEED_PLAYERS:-1000}
@@ -44,6 +45,13 @@ rankd=$build/vardelune-rankd
 
 work=$(mktemp -d /tmp/vd_rankload_XXXXXX)
 chmod 755 "$work"  # the PostgreSQL cluster runs as another user under root
+# The service refuses to run as root: under root it binds, then becomes nobody, which writes
+# the database and the log in the work folder.
+service_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  service_user=(--user nobody)
+  chown nobody "$work"
+fi
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -78,7 +86,7 @@ start_postgres() {
 start_service() {  # db, log; sets port and service_pid
   rm -f "$work/ready"
   "$rankd" --db "$1" --listen 127.0.0.1:0 --threads "$server_threads" --rate-limit 0 \
-    --submit-limit 0 --log "$2" --ready-file "$work/ready" </dev/null >/dev/null &
+    --submit-limit 0 --log "$2" --ready-file "$work/ready" "${service_user[@]}" </dev/null >/dev/null &
   service_pid=$!
   pids+=("$service_pid")
   for _ in $(seq 300); do

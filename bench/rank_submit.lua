@@ -24,7 +24,8 @@ function request()
     return wrk.format("POST", nil, nil, "null")
   end
   sent = sent + 1
-  local body = "recieve=" .. prefix .. sent .. "-Bench-" .. (1000 + sent % 100000) .. "-"
+  -- Scores differ between the threads too: players submitting at once rarely tie.
+  local body = "recieve=" .. prefix .. sent .. "-Bench-" .. (1000 + (sent * 7919 + tid * 104729) % 1000000) .. "-"
   return wrk.format("POST", nil, nil, body)
 end
 

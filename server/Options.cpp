@@ -43,7 +43,9 @@ bool isHeaderName(const std::string& s) {
 
 std::string usageText() {
     return "usage: vardelune-rankd [options]\n"
-           "The ranking service of Vardelune's challenge modes.\n"
+           "The ranking service of Vardelune's challenge modes. Run it as a user of its own:\n"
+           "it refuses to run as root unless --user names the user to become. The database\n"
+           "and the log it creates are readable by that user only (0600).\n"
            "  --db FILE|URI          SQLite file (default ranks.sqlite), or postgresql://...\n"
            "                         to share one PostgreSQL database between services\n"
            "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT\n"
@@ -56,12 +58,21 @@ std::string usageText() {
            "  --max-body BYTES       largest request body accepted (default 4096)\n"
            "  --board-rows N         rows per answer, 1 to 100 (default 100)\n"
            "  --read-timeout SECONDS time a client may take to send its request (default 5)\n"
-           "  --trust-forwarded-for  take the client address from X-Forwarded-For (only\n"
-           "                         behind a proxy that sets it)\n"
+           "  --max-connections N    connections open at once, all clients together\n"
+           "                         (default 10000); more are refused with 429\n"
+           "  --max-connections-per-address N\n"
+           "                         connections open at once from one address (default 64)\n"
+           "  --trust-forwarded-for  take the client address from X-Forwarded-For: the last\n"
+           "                         address of the last line, the one the proxy appended\n"
+           "                         (only behind a proxy that appends it)\n"
            "  --country-header NAME  header holding the client's two-letter country code,\n"
            "                         set by a proxy (default: none; rows show ZZ)\n"
            "  --log FILE             one line per request (default -, standard error)\n"
            "  --ready-file FILE      write the port there once requests are accepted\n"
+           "  --reuse-port           let other services listen on the same port at once\n"
+           "                         (SO_REUSEPORT; without it a taken port is refused)\n"
+           "  --user NAME            started as root, become NAME once the port is bound\n"
+           "                         (without it the service refuses to run as root)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -141,12 +152,26 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto e = number(1, 300, n); !e.empty())
                 return fail(e);
             o.readTimeout = static_cast<int>(n);
+        } else if (flag == "--max-connections") {
+            if (auto e = number(1, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.maxConnections = static_cast<int>(n);
+        } else if (flag == "--max-connections-per-address") {
+            if (auto e = number(1, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.maxPerAddress = static_cast<int>(n);
         } else if (flag == "--trust-forwarded-for" && !hasInline) {
             o.trustForwardedFor = true;
+        } else if (flag == "--reuse-port" && !hasInline) {
+            o.reusePort = true;
         } else if (flag == "--country-header") {
             if (!value(v) || !isHeaderName(v))
                 return fail("--country-header needs a header name, got '" + v + "'");
             o.countryHeader = v;
+        } else if (flag == "--user") {
+            if (!value(v) || v.empty())
+                return fail("--user needs a user name");
+            o.user = v;
         } else if (flag == "--log" || flag == "--ready-file") {
             if (!value(v) || v.empty())
                 return fail(flag + " needs a file");

@@ -14,16 +14,20 @@ struct Options {
     std::string db = "ranks.sqlite";
     std::string host = "127.0.0.1";
     int port = 8080;
-    int threads = 16;       // request threads, and database connections
-    int rateLimit = 120;    // requests per minute per address; 0 = no limit
-    int submitLimit = 20;   // submissions per minute per address; 0 = no limit
-    size_t maxBody = 4096;  // bytes
-    int boardRows = 100;    // rows per answer, 1..100
-    int readTimeout = 5;    // seconds a client may take to send its request
+    int threads = 16;            // request threads, and database connections
+    int rateLimit = 120;         // requests per minute per address; 0 = no limit
+    int submitLimit = 20;        // submissions per minute per address; 0 = no limit
+    size_t maxBody = 4096;       // bytes
+    int boardRows = 100;         // rows per answer, 1..100
+    int readTimeout = 5;         // seconds a client may take to send its request
+    int maxConnections = 10000;  // open at once, all clients together
+    int maxPerAddress = 64;      // open at once from one address
     bool trustForwardedFor = false;
+    bool reusePort = false;     // SO_REUSEPORT: several services share the port on purpose
     std::string countryHeader;  // header with the client's country code, set by a proxy
     std::string logFile = "-";  // "-" = standard error
     std::string readyFile;      // written with the port once requests are accepted
+    std::string user;           // started as root: the user to become once the port is bound
 };
 
 Options parseOptions(const std::vector<std::string>& args);

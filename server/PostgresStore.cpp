@@ -21,8 +21,15 @@ struct Statement {
     int params;
 };
 constexpr Statement kStatements[] = {
-    {"upsert", sql::kUpsert, 7}, {"own", sql::kOwn, 2},     {"ahead", sql::kAhead, 4},
-    {"total", sql::kTotal, 1},   {"board", sql::kBoard, 2}, {"find", sql::kFind, 2},
+    {"upsert", sql::kUpsert, 7},
+    {"own", sql::kOwn, 2},
+    {"count_add", sql::kCountAdd, 3},
+    {"band_add", sql::kBandAdd, 3},
+    {"standing", sql::kStanding, 6},
+    {"total", sql::kTotal, 1},
+    {"board", sql::kBoard, 2},
+    {"find", sql::kFind, 2},
+    {"write_check", sql::kWriteCheck, 1},
 };
 
 class Result {
@@ -65,6 +72,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+    PGconn* get() const { return conn_; }
 
     void exec(const char* sql) {
         Result r(PQexec(conn_, sql));
@@ -123,7 +131,20 @@ public:
         c.exec("BEGIN");
         c.exec((std::string("SELECT pg_advisory_xact_lock(") + kSchemaLock + ")").c_str());
         c.exec(kSchema);
+        Result empty(PQexec(c.get(), sql::kHistogramEmpty));
+        if (PQresultStatus(empty.get()) == PGRES_TUPLES_OK && empty.rows() == 1 &&
+            empty.text(0, 0) == "t") {
+            c.exec(sql::kRebuildCounts);
+            c.exec(sql::kRebuildBands);
+        }
         c.exec("COMMIT");
+        // A read-only standby or a user without the right to write takes the connection and
+        // the reads, and would fail every submission.
+        try {
+            checkWritable(0);
+        } catch (const StoreError& e) {
+            throw StoreError(std::string("cannot write to the PostgreSQL database: ") + e.what());
+        }
     }
 
     // A connection the database dropped (a restart, a fail-over) is replaced, not reused.
@@ -139,26 +160,32 @@ public:
         }
     }
 
+    void checkWritable(int64_t nowMs) override {
+        withConnection([&](Connection& c) { c.run("write_check", {num(nowMs)}); });
+    }
+
     Standing submit(const Submission& s, int64_t nowMs) override {
         return withConnection([&](Connection& c) {
             std::string heroes;
             for (const std::string& h : s.heroes)
                 heroes += (heroes.empty() ? "" : "^") + h;
+            std::string score, at;
             c.exec("BEGIN");
             try {
+                Result before = c.run("own", {num(s.mode), s.userId});
                 c.run("upsert",
                       {num(s.mode), s.userId, s.name, s.country, num(s.score), heroes, num(nowMs)});
-                Result own = c.run("own", {num(s.mode), s.userId});
-                if (own.rows() != 1)
+                Result after = c.run("own", {num(s.mode), s.userId});
+                if (after.rows() != 1)
                     throw StoreError("the stored score is missing after the write");
-                Result ahead =
-                    c.run("ahead", {num(s.mode), own.text(0, 0), own.text(0, 1), s.userId});
-                Result total = c.run("total", {num(s.mode)});
+                score = after.text(0, 0);
+                at = after.text(0, 1);
+                if (before.rows() == 0 || before.text(0, 0) != score) {
+                    if (before.rows() == 1)
+                        count(c, s.mode, before.integer(0, 0), -1);
+                    count(c, s.mode, after.integer(0, 0), +1);
+                }
                 c.exec("COMMIT");
-                Standing standing;
-                standing.rank = ahead.integer(0, 0) + 1;
-                standing.total = total.integer(0, 0);
-                return standing;
             } catch (const StoreError&) {
                 try {
                     c.exec("ROLLBACK");
@@ -167,7 +194,20 @@ public:
                 }
                 throw;
             }
+            // Ranked after the commit: the histogram's rows are locked only while written.
+            const int64_t band = std::strtoll(score.c_str(), nullptr, 10) / kScoreBand;
+            Result r = c.run("standing", {num(s.mode), score, num(band),
+                                          num((band + 1) * kScoreBand), at, s.userId});
+            Standing standing;
+            standing.rank = r.integer(0, 0) + 1;
+            standing.total = r.integer(0, 1);
+            return standing;
         });
+    }
+
+    static void count(Connection& c, int mode, int64_t score, int64_t players) {
+        c.run("count_add", {num(mode), num(score), num(players)});
+        c.run("band_add", {num(mode), num(score / kScoreBand), num(players)});
     }
 
     std::vector<BoardRow> board(int mode, int limit) override {

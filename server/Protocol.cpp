@@ -69,6 +69,29 @@ size_t sequenceLength(std::string_view s, size_t i, uint32_t& cp) {
     return n;
 }
 
+// Characters a viewer does not see but that change what is shown around them: the C1
+// controls, the bidirectional controls (U+202E turns the rest of a row around), the
+// zero-width ones, the line and paragraph separators, the tags, the fillers that make a
+// name look blank, and the other format characters (Unicode's Cf).
+bool isInvisible(uint32_t cp) {
+    struct Range {
+        uint32_t first, last;
+    };
+    static constexpr Range kInvisible[] = {
+        {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+        {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+        {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
+        {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    for (const Range& r : kInvisible)
+        if (cp >= r.first && cp <= r.last)
+            return true;
+    return false;
+}
+
 bool validUserId(std::string_view id) {
     if (id.empty() || id.size() > kMaxUserIdBytes)
         return false;
@@ -142,7 +165,16 @@ int64_t maxScoreForMode(int mode) {
 
 std::string withoutSeparators(std::string_view name) {
     std::string out;
-    for (char c : name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        uint32_t cp = 0;
+        if (const size_t n = sequenceLength(name, i, cp); n > 1) {
+            if (!isInvisible(cp))
+                out.append(name.substr(i, n));
+            i += n - 1;
+            continue;
+        }
+        // ASCII, or a byte that is no UTF-8: kept for characterCount to refuse.
         switch (c) {
             case '-':
                 out += "\xEF\xBC\x8D";
@@ -227,9 +259,18 @@ ParsedBody parseBody(int mode, std::string_view body) {
 }
 
 std::string answerText(const std::optional<Standing>& own, const std::vector<BoardRow>& rows) {
+    return answerHead(own) + boardText(rows);
+}
+
+std::string answerHead(const std::optional<Standing>& own) {
     std::string out = "vardelune-rankd&&&&&";
     out += own ? std::to_string(own->rank) + "/" + std::to_string(own->total) : "view";
     out += "||";
+    return out;
+}
+
+std::string boardText(const std::vector<BoardRow>& rows) {
+    std::string out;
     size_t n = 0;
     for (const BoardRow& row : rows) {
         if (n++ == kMaxBoardRows)

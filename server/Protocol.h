@@ -44,7 +44,9 @@ struct ParsedBody {
 ParsedBody parseBody(int mode, std::string_view body);
 
 // Replaces '^', '|', '&', '/' (and '-') in a name by their full-width look-alikes, as the
-// game does; older clients may still send them.
+// game does; older clients may still send them. Drops the characters no one sees that change
+// how a row is shown (bidirectional controls, zero-width and other format characters, C1
+// controls), which the game drops too.
 std::string withoutSeparators(std::string_view name);
 // Number of code points when `text` is valid UTF-8 without control characters, else nullopt.
 std::optional<size_t> characterCount(std::string_view text);
@@ -63,5 +65,8 @@ struct Standing {
 // "vardelune-rankd&&&&&" + own result + "||" + one "row||" per row, at most 100 rows. The own
 // result is "rank/total" after a submission and "view" (no '/', so no rank) for a view.
 std::string answerText(const std::optional<Standing>& own, const std::vector<BoardRow>& rows);
+// The two parts of it: "vardelune-rankd&&&&&" + own result + "||", and the rows.
+std::string answerHead(const std::optional<Standing>& own);
+std::string boardText(const std::vector<BoardRow>& rows);
 
 }  // namespace rankd

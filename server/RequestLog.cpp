@@ -1,5 +1,8 @@
 #include "server/RequestLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -42,12 +45,29 @@ std::string logSafe(const std::string& text) {
 }
 
 RequestLog::RequestLog(const std::string& file) {
+    open(file);
+}
+
+bool RequestLog::open(const std::string& file) {
+    if (owned_)
+        std::fclose(out_);
+    out_ = nullptr;
+    owned_ = false;
     if (file == "-") {
         out_ = stderr;
-    } else {
-        out_ = std::fopen(file.c_str(), "a");
-        owned_ = out_ != nullptr;
+        return true;
     }
+    // Addresses and user ids: not for every user of the machine.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    out_ = fdopen(fd, "a");
+    if (!out_) {
+        ::close(fd);
+        return false;
+    }
+    owned_ = true;
+    return true;
 }
 
 RequestLog::~RequestLog() {

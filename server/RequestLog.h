@@ -12,6 +12,9 @@ class RequestLog {
 public:
     // "-" writes to standard error. False from isOpen() when the file cannot be opened.
     explicit RequestLog(const std::string& file);
+    RequestLog() = default;  // writes nothing until open()
+    // Opens `file` ("-" standard error); a new file is readable by the service's user only.
+    bool open(const std::string& file);
     ~RequestLog();
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;

@@ -1,8 +1,9 @@
 #include "server/Service.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace rankd {
@@ -10,14 +11,6 @@ namespace rankd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// What the handler made of the request, for the log line written after the answer; the same
-// thread handles a request from start to end.
-thread_local std::string tNote;
-thread_local Clock::time_point tStart;
-thread_local bool tTimed = false;
-
-constexpr const char* kText = "text/plain; charset=utf-8";
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -30,25 +23,32 @@ int burstFor(int perMinute) {
     return std::max(5, perMinute / 4);
 }
 
-std::string clientAddress(const httplib::Request& req, bool trustForwardedFor) {
-    if (trustForwardedFor && req.has_header("X-Forwarded-For")) {
-        // The proxy appends the address it saw last; earlier entries are the client's word.
-        std::string v = req.get_header_value("X-Forwarded-For");
-        const size_t comma = v.rfind(',');
-        if (comma != std::string::npos)
-            v = v.substr(comma + 1);
-        const size_t b = v.find_first_not_of(' ');
-        const size_t e = v.find_last_not_of(' ');
-        if (b != std::string::npos)
-            return v.substr(b, e - b + 1);
-    }
-    return req.remote_addr;
+bool isAddress(const std::string& s) {
+    unsigned char buf[sizeof(in6_addr)];
+    return inet_pton(AF_INET, s.c_str(), buf) == 1 || inet_pton(AF_INET6, s.c_str(), buf) == 1;
 }
 
-std::string countryOf(const httplib::Request& req, const std::string& header) {
-    if (header.empty() || !req.has_header(header.c_str()))
+// Behind a trusted proxy the client is the address the proxy appended: the last entry of the
+// last X-Forwarded-For line. Everything before it, other lines included, came from the client
+// and may be forged.
+std::string clientAddress(const HttpRequest& req, const std::string& peer, bool trustForwardedFor) {
+    if (!trustForwardedFor)
+        return peer;
+    const std::string v = req.joined("X-Forwarded-For");
+    if (v.empty())
+        return peer;
+    const size_t comma = v.rfind(',');
+    std::string last = comma == std::string::npos ? v : v.substr(comma + 1);
+    const size_t b = last.find_first_not_of(" \t");
+    const size_t e = last.find_last_not_of(" \t");
+    last = b == std::string::npos ? std::string() : last.substr(b, e - b + 1);
+    return isAddress(last) ? last : peer;
+}
+
+std::string countryOf(const HttpRequest& req, const std::string& header) {
+    if (header.empty())
         return "ZZ";
-    std::string v = req.get_header_value(header.c_str());
+    std::string v = req.header(header);
     if (v.size() != 2)
         return "ZZ";
     for (char& c : v) {
@@ -60,9 +60,23 @@ std::string countryOf(const httplib::Request& req, const std::string& header) {
     return v;
 }
 
-void answer(httplib::Response& res, int status, const std::string& body) {
+HttpResponse answer(int status, std::string body) {
+    HttpResponse res;
     res.status = status;
-    res.set_content(body, kText);
+    res.body = std::move(body);
+    return res;
+}
+
+FrontLimits limitsOf(const Options& o) {
+    FrontLimits l;
+    l.threads = o.threads;
+    l.readTimeoutSeconds = o.readTimeout;
+    l.keepAliveSeconds = 5;
+    l.maxBody = o.maxBody;
+    l.maxConnections = o.maxConnections;
+    l.maxPerAddress = o.maxPerAddress;
+    l.reusePort = o.reusePort;
+    return l;
 }
 
 }  // namespace
@@ -73,132 +87,169 @@ RankService::RankService(RankStore& store, const Options& options, RequestLog& l
       log_(log),
       requests_(options.rateLimit, burstFor(options.rateLimit)),
       submissions_(options.submitLimit, burstFor(options.submitLimit)),
-      server_(std::make_unique<httplib::Server>()) {
-    const int threads = options_.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_payload_max_length(options_.maxBody);
-    server_->set_read_timeout(options_.readTimeout, 0);
-    server_->set_write_timeout(options_.readTimeout, 0);
-    server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(5);
-    server_->set_tcp_nodelay(true);
-    routes();
-}
+      front_(std::make_unique<HttpFront>(
+          limitsOf(options),
+          [this](const HttpRequest& req, const std::string& peer) { return handle(req, peer); },
+          [this](const std::string& peer, const std::string& method, const std::string& path,
+                 int status, size_t bytes, const std::string& note) {
+              log_.request(peer, method, path, status, bytes, -1.0, note);
+          })) {}
 
 RankService::~RankService() {
     stop();
 }
 
-void RankService::routes() {
-    httplib::Server& s = *server_;
+HttpResponse RankService::handle(const HttpRequest& req, const std::string& peer) {
+    const auto start = Clock::now();
+    const std::string client = clientAddress(req, peer, options_.trustForwardedFor);
+    std::string note;
+    HttpResponse res = route(req, client, note);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    log_.request(client, req.method, req.path, res.status, res.body.size(), ms, note);
+    return res;
+}
 
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        tStart = Clock::now();
-        tTimed = true;
-        if (req.path == "/healthz")
-            return httplib::Server::HandlerResponse::Unhandled;
-        if (!requests_.allow(clientAddress(req, options_.trustForwardedFor))) {
-            res.set_header("Retry-After", "15");
-            answer(res, 429, "too many requests\n");
-            tNote = "rate-limited";
-            return httplib::Server::HandlerResponse::Handled;
+HttpResponse RankService::route(const HttpRequest& req, const std::string& client,
+                                std::string& note) {
+    if (req.path == "/healthz") {
+        if (req.method != "GET" && req.method != "HEAD") {
+            HttpResponse res = answer(405, "method not allowed\n");
+            res.headers.emplace_back("Allow", "GET, HEAD");
+            note = "wrong method";
+            return res;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const std::string scripts = "/Vardelune_(normal|speed|heavy|hard)\\.php";
-    s.Post(scripts, [this](const httplib::Request& req, httplib::Response& res) {
-        const int mode = modeForPath(req.path);
-        ParsedBody parsed = parseBody(mode, req.body);
-        if (parsed.kind == ParsedBody::Kind::Invalid) {
-            tNote = "invalid: " + parsed.problem;
-            answer(res, 400, "bad request\n");
-            return;
+        if (storeTakesWrites())
+            return answer(200, "ok\n");
+        note = "the database takes no writes";
+        return answer(503, "the database takes no writes\n");
+    }
+    if (!requests_.allow(client)) {
+        HttpResponse res = answer(429, "too many requests\n");
+        res.headers.emplace_back("Retry-After", "15");
+        note = "rate-limited";
+        return res;
+    }
+    const int mode = modeForPath(req.path);
+    if (mode == 0)
+        return answer(404, "not found\n");
+    if (req.method != "POST") {
+        HttpResponse res = answer(405, "method not allowed\n");
+        res.headers.emplace_back("Allow", "POST");
+        note = "wrong method";
+        return res;
+    }
+    ParsedBody parsed = parseBody(mode, req.body);
+    if (parsed.kind == ParsedBody::Kind::Invalid) {
+        note = "invalid: " + parsed.problem;
+        return answer(400, "bad request\n");
+    }
+    const bool submit = parsed.kind == ParsedBody::Kind::Submit;
+    if (submit && !submissions_.allow(client)) {
+        HttpResponse res = answer(429, "too many requests\n");
+        res.headers.emplace_back("Retry-After", "60");
+        note = "submission rate-limited";
+        return res;
+    }
+    try {
+        std::optional<Standing> own;
+        if (submit) {
+            Submission& sub = parsed.submission;
+            sub.country = countryOf(req, options_.countryHeader);
+            own = store_.submit(sub, nowMs());
+            lastFailedWrite_ = 0;
+            note = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
+                   " score=" + std::to_string(sub.score) + " rank=" + std::to_string(own->rank) +
+                   "/" + std::to_string(own->total);
+        } else {
+            note = "view mode=" + std::to_string(mode);
         }
-        const bool submit = parsed.kind == ParsedBody::Kind::Submit;
-        if (submit && !submissions_.allow(clientAddress(req, options_.trustForwardedFor))) {
-            res.set_header("Retry-After", "60");
-            tNote = "submission rate-limited";
-            answer(res, 429, "too many requests\n");
-            return;
-        }
-        try {
-            std::optional<Standing> own;
-            if (submit) {
-                Submission& sub = parsed.submission;
-                sub.country = countryOf(req, options_.countryHeader);
-                own = store_.submit(sub, nowMs());
-                tNote = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
-                        " score=" + std::to_string(sub.score) +
-                        " rank=" + std::to_string(own->rank) + "/" + std::to_string(own->total);
-            } else {
-                tNote = "view mode=" + std::to_string(mode);
-            }
-            answer(res, 200, answerText(own, store_.board(mode, options_.boardRows)));
-        } catch (const StoreError& e) {
-            tNote = "database: " + logSafe(e.what());
-            answer(res, 503, "service unavailable\n");
-        }
-    });
-    auto wrongMethod = [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Allow", "POST");
-        tNote = "wrong method";
-        answer(res, 405, "method not allowed\n");
-    };
-    s.Get(scripts, wrongMethod);
-    s.Put(scripts, wrongMethod);
-    s.Patch(scripts, wrongMethod);
-    s.Delete(scripts, wrongMethod);
-    s.Options(scripts, wrongMethod);
+        if (own && own->rank <= options_.boardRows)
+            forgetBoard(mode);  // the answer must show the player's row
+        return answer(200, answerHead(own) + boardOf(mode));
+    } catch (const StoreError& e) {
+        if (submit)
+            lastFailedWrite_ = Clock::now().time_since_epoch().count();
+        note = "database: " + logSafe(e.what());
+        return answer(503, "service unavailable\n");
+    }
+}
 
-    s.Get("/healthz",
-          [](const httplib::Request&, httplib::Response& res) { answer(res, 200, "ok\n"); });
+std::string RankService::boardOf(int mode) {
+    // Read before the rows: a commit in between leaves the cached copy older than its version
+    // says, so the next view reads again.
+    const std::optional<uint64_t> version = store_.version();
+    const auto now = Clock::now();
+    Cached& slot = boards_[static_cast<size_t>(mode)];
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        generation = slot.generation;
+        if (slot.text && (version ? slot.version == version
+                                  : !slot.version && now - slot.at < kUnversionedBoardLife))
+            return *slot.text;
+    }
+    auto text =
+        std::make_shared<const std::string>(boardText(store_.board(mode, options_.boardRows)));
+    std::lock_guard<std::mutex> lock(boardsMutex_);
+    if (slot.generation == generation) {  // no submission entered the board meanwhile
+        slot.text = text;
+        slot.version = version;
+        slot.at = now;
+    }
+    return *text;
+}
 
-    s.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            const char* text = res.status == 404   ? "not found\n"
-                               : res.status == 413 ? "request too large\n"
-                               : res.status == 414 ? "request line too long\n"
-                                                   : "bad request\n";
-            res.set_content(text, kText);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            tNote = "internal error";
-            answer(res, 500, "internal error\n");
-        });
+void RankService::forgetBoard(int mode) {
+    std::lock_guard<std::mutex> lock(boardsMutex_);
+    Cached& slot = boards_[static_cast<size_t>(mode)];
+    slot.text.reset();
+    ++slot.generation;
+}
 
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            tTimed ? std::chrono::duration<double, std::milli>(Clock::now() - tStart).count()
-                   : -1.0;
-        log_.request(clientAddress(req, options_.trustForwardedFor), req.method, req.path,
-                     res.status, res.body.size(), ms, tNote);
-        tNote.clear();
-        tTimed = false;
-    });
+bool RankService::storeTakesWrites() {
+    const auto now = Clock::now();
+    // A submission the store refused counts for a while even when the small check below gets
+    // through (a nearly full disk has room for one row, not for a player's), until a
+    // submission succeeds again.
+    const int64_t failed = lastFailedWrite_;
+    if (failed != 0 && now - Clock::time_point(Clock::duration(failed)) < std::chrono::seconds(5))
+        return false;
+    // One check in flight at a time, and at most one a second: a load balancer polling hard
+    // must not turn into a stream of synced writes. Others take the last verdict meanwhile.
+    std::unique_lock<std::mutex> checking(healthMutex_, std::try_to_lock);
+    if (!checking.owns_lock() || now < nextHealthCheck_)
+        return healthy_;
+    try {
+        store_.checkWritable(nowMs());
+        if (!healthy_)
+            log_.line("the database takes writes again");
+        healthy_ = true;
+    } catch (const StoreError& e) {
+        if (healthy_)
+            log_.line("the database takes no writes: " + logSafe(e.what()));
+        healthy_ = false;
+    }
+    nextHealthCheck_ = now + std::chrono::seconds(1);
+    return healthy_;
 }
 
 int RankService::bind(const std::string& host, int port) {
-    if (port == 0)
-        return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    const int bound = front_->bind(host, port);
+    bindError_ = bound < 0 ? front_->error() : 0;
+    return bound;
 }
 
 bool RankService::serve() {
-    return server_->listen_after_bind();
+    return front_->serve();
 }
 
 void RankService::stop() {
-    if (server_)
-        server_->stop();
+    if (front_)
+        front_->stop();
 }
 
 bool RankService::waitUntilServing(const std::atomic<bool>& giveUp) const {
-    while (!server_->is_running()) {
+    while (!front_->running()) {
         if (giveUp.load())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,19 +1,20 @@
 #pragma once
-// The HTTP front of the service: the four ranking scripts over cpp-httplib, with the checks
-// on every request (size, grammar, plausibility, rate per address) and one log line each.
+// The service: the four ranking scripts behind the HTTP front, with the checks on every
+// request (size, grammar, plausibility, rate per address) and one log line each.
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "server/HttpFront.h"
 #include "server/Options.h"
 #include "server/RateLimiter.h"
 #include "server/RequestLog.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace rankd {
 
@@ -26,6 +27,8 @@ public:
 
     // Binds the listening socket; answers the port (the chosen one for port 0), or -1.
     int bind(const std::string& host, int port);
+    // errno of the failed bind (EADDRINUSE for a taken port), 0 when there was none.
+    int bindError() const { return bindError_; }
     // Serves until stop(); false when the socket failed.
     bool serve();
     void stop();
@@ -33,14 +36,38 @@ public:
     bool waitUntilServing(const std::atomic<bool>& giveUp) const;
 
 private:
-    void routes();
+    HttpResponse handle(const HttpRequest& req, const std::string& peer);
+    HttpResponse route(const HttpRequest& req, const std::string& client, std::string& note);
+    // The rows of the mode's board as answered, from the copy kept of the last read while no
+    // one has written since (the store's version), or, for a store without one (PostgreSQL
+    // shared with other services), for kUnversionedBoardLife.
+    std::string boardOf(int mode);
+    // An accepted submission on the board: the next answer reads it again.
+    void forgetBoard(int mode);
+    // Whether the store took its last small write (checked again when a second has passed).
+    bool storeTakesWrites();
 
     RankStore& store_;
     Options options_;
     RequestLog& log_;
     RateLimiter requests_;
     RateLimiter submissions_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpFront> front_;
+    int bindError_ = 0;
+    std::mutex healthMutex_;
+    std::atomic<bool> healthy_{true};
+    std::atomic<int64_t> lastFailedWrite_{0};  // steady clock ticks; 0 = the last one worked
+    std::chrono::steady_clock::time_point nextHealthCheck_;
+
+    static constexpr std::chrono::milliseconds kUnversionedBoardLife{1000};
+    struct Cached {
+        std::shared_ptr<const std::string> text;
+        std::optional<uint64_t> version;
+        std::chrono::steady_clock::time_point at;
+        uint64_t generation = 0;
+    };
+    std::mutex boardsMutex_;
+    std::array<Cached, kModeCount + 1> boards_;  // by mode, 1 to 4
 };
 
 }  // namespace rankd

@@ -3,8 +3,12 @@
 // survives a kill or a power cut.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "server/ConnectionPool.h"
 #include "server/Store.h"
@@ -28,7 +32,12 @@ public:
             throw StoreError("cannot open " + path + ": " + why);
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        exec("PRAGMA synchronous=FULL");
+        try {
+            exec("PRAGMA synchronous=FULL");
+        } catch (const StoreError& e) {
+            sqlite3_close(db_);  // the destructor does not run for a half-made connection
+            throw StoreError("cannot use " + path + ": " + e.what());
+        }
     }
     ~Connection() {
         for (auto& [sql, stmt] : statements_)
@@ -46,6 +55,9 @@ public:
             throw StoreError(why);
         }
     }
+
+    // The result code instead of an exception, for the statements worth trying again.
+    int execCode(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
     std::string pragmaText(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
@@ -140,41 +152,118 @@ public:
     SqliteStore(const std::string& path, int connections)
         : pool_([path] { return std::make_unique<Connection>(path); }, connections) {
         auto c = pool_.borrow();
-        c->exec("PRAGMA journal_mode=WAL");
-        if (c->pragmaText("PRAGMA journal_mode") != "wal" && path != ":memory:")
-            throw StoreError(path + ": the database refuses WAL mode");
-        c->exec(kSchema);
+        // SQLite opens a file it may not write read-only without a word, and every
+        // submission would then fail: the small write at the end finds out at once.
+        try {
+            // Switching a new file to WAL takes it whole, and SQLite does not wait for that
+            // the way it waits for a write lock: a service starting beside another tries again.
+            const auto giveUp =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+            for (int rc; (rc = c->execCode("PRAGMA journal_mode=WAL")) != SQLITE_OK;) {
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) ||
+                    std::chrono::steady_clock::now() > giveUp)
+                    c->exec("PRAGMA journal_mode=WAL");  // throws with SQLite's own message
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (c->pragmaText("PRAGMA journal_mode") != "wal" && path != ":memory:")
+                throw StoreError("the database refuses WAL mode");
+            // The schema and the histogram under the write lock at once: services starting
+            // together on one file wait for each other instead of failing to upgrade a read.
+            c->exec("BEGIN IMMEDIATE");
+            try {
+                c->exec(kSchema);
+                Use empty(*c, sql::kHistogramEmpty);
+                const bool rebuild = c->step(empty) && sqlite3_column_int64(empty, 0) != 0;
+                sqlite3_reset(empty);
+                if (rebuild) {
+                    c->exec(sql::kRebuildCounts);
+                    c->exec(sql::kRebuildBands);
+                }
+                c->exec("COMMIT");
+            } catch (...) {
+                try {
+                    c->exec("ROLLBACK");
+                } catch (const StoreError&) {
+                    // Ended by the failed statement already.
+                }
+                throw;
+            }
+            writeCheck(*c, 0);
+        } catch (const StoreError& e) {
+            throw StoreError("cannot write to " + path + ": " + e.what());
+        }
+        if (path != ":memory:")  // each connection would be a database of its own
+            watcher_ = std::make_unique<Connection>(path);
+    }
+
+    // A connection of its own that never writes: its data_version changes with every commit
+    // of every other connection, this process's writers included.
+    std::optional<uint64_t> version() override {
+        if (!watcher_)
+            return std::nullopt;
+        std::lock_guard<std::mutex> watching(watcherMutex_);
+        Use stmt(*watcher_, "PRAGMA data_version");
+        if (!watcher_->step(stmt))
+            throw StoreError("no data_version");
+        return static_cast<uint64_t>(sqlite3_column_int64(stmt, 0));
+    }
+
+    void checkWritable(int64_t nowMs) override {
+        // In the writers' turn, between two batches.
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            committed_.wait(lock, [this] { return !committing_; });
+            committing_ = true;
+        }
+        std::exception_ptr failed;
+        try {
+            auto c = pool_.borrow();
+            writeCheck(*c, nowMs);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            committing_ = false;
+        }
+        committed_.notify_all();
+        if (failed)
+            std::rethrow_exception(failed);
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
-        // One writer at a time inside the process: SQLite allows no more, and writers that
-        // queue here wake at once instead of sleeping in SQLite's busy handler.
-        std::lock_guard<std::mutex> writing(writer_);
-        auto c = pool_.borrow();
-        // Taken for writing at once, so two submissions never deadlock upgrading a read.
-        c->exec("BEGIN IMMEDIATE");
-        try {
-            Use up(*c, sql::kUpsert);
-            c->bind(up, 1, s.mode);
-            c->bind(up, 2, s.userId);
-            c->bind(up, 3, s.name);
-            c->bind(up, 4, s.country);
-            c->bind(up, 5, s.score);
-            c->bind(up, 6, joinHeroes(s.heroes));
-            c->bind(up, 7, nowMs);
-            c->step(up);
-
-            Standing standing = standingOf(*c, s.mode, s.userId);
-            c->exec("COMMIT");
-            return standing;
-        } catch (...) {
-            try {
-                c->exec("ROLLBACK");
-            } catch (const StoreError&) {
-                // Nothing to roll back: the failed statement ended the transaction already.
+        Pending mine;
+        mine.submission = &s;
+        mine.nowMs = nowMs;
+        {
+            // Group commit: whoever finds no commit running takes every submission waiting
+            // and writes them in one transaction, one sync for all; the others wait for it.
+            // One writer at a time inside the process, as SQLite allows no more.
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queue_.push_back(&mine);
+            while (!mine.done) {
+                if (committing_) {
+                    committed_.wait(lock);
+                    continue;
+                }
+                committing_ = true;
+                std::vector<Pending*> batch;
+                batch.swap(queue_);
+                lock.unlock();
+                writeBatch(batch);
+                lock.lock();
+                committing_ = false;
+                for (Pending* p : batch)
+                    p->done = true;
+                committed_.notify_all();
             }
-            throw;
         }
+        if (mine.error)
+            std::rethrow_exception(mine.error);
+        // Ranked after the commit, outside the writer's turn: in WAL mode readers never wait
+        // for the writer, so the next batch is already writing meanwhile.
+        auto c = pool_.borrow();
+        return standingOf(*c, s.mode, s.userId, mine.reached);
     }
 
     std::vector<BoardRow> board(int mode, int limit) override {
@@ -196,7 +285,7 @@ public:
 
     int64_t playerCount(int mode) override {
         auto c = pool_.borrow();
-        return count(*c, sql::kTotal, mode);
+        return countOf(*c, sql::kTotal, mode);
     }
 
     std::optional<StoredScore> find(int mode, const std::string& userId) override {
@@ -224,34 +313,135 @@ private:
         return joined;
     }
 
-    static int64_t count(Connection& c, const char* sql, int mode) {
+    // A statement of its own: committed, and synced, on its own.
+    static void writeCheck(Connection& c, int64_t nowMs) {
+        Use check(c, sql::kWriteCheck);
+        c.bind(check, 1, nowMs);
+        c.step(check);
+    }
+
+    static int64_t countOf(Connection& c, const char* sql, int mode) {
         Use stmt(c, sql);
         c.bind(stmt, 1, mode);
         return c.step(stmt) ? sqlite3_column_int64(stmt, 0) : 0;
     }
 
-    static Standing standingOf(Connection& c, int mode, const std::string& userId) {
-        Use own(c, sql::kOwn);
-        c.bind(own, 1, mode);
-        c.bind(own, 2, userId);
-        if (!c.step(own))
-            throw StoreError("the stored score is missing after the write");
-        const int64_t score = sqlite3_column_int64(own, 0);
-        const int64_t at = sqlite3_column_int64(own, 1);
+    struct Reached {
+        int64_t score = 0;
+        int64_t at = 0;
+    };
+    struct Pending {
+        const Submission* submission = nullptr;
+        int64_t nowMs = 0;
+        Reached reached;
+        std::exception_ptr error;
+        bool done = false;
+    };
 
-        Use ahead(c, sql::kAhead);
-        c.bind(ahead, 1, mode);
-        c.bind(ahead, 2, score);
-        c.bind(ahead, 3, at);
-        c.bind(ahead, 4, userId);
+    // One transaction for the whole batch, a savepoint for each submission so that one that
+    // fails takes no other with it. A failed commit fails them all: none was acknowledged.
+    void writeBatch(const std::vector<Pending*>& batch) {
+        try {
+            auto c = pool_.borrow();
+            // Taken for writing at once, so two services never deadlock upgrading a read.
+            c->exec("BEGIN IMMEDIATE");
+            try {
+                for (Pending* p : batch) {
+                    c->exec("SAVEPOINT one");
+                    try {
+                        p->reached = apply(*c, *p->submission, p->nowMs);
+                        c->exec("RELEASE one");
+                    } catch (const StoreError&) {
+                        p->error = std::current_exception();
+                        c->exec("ROLLBACK TO one");
+                        c->exec("RELEASE one");
+                    }
+                }
+                c->exec("COMMIT");
+            } catch (...) {
+                try {
+                    c->exec("ROLLBACK");
+                } catch (const StoreError&) {
+                    // Nothing to roll back: the failed statement ended the transaction already.
+                }
+                throw;
+            }
+        } catch (const StoreError&) {
+            for (Pending* p : batch)
+                p->error = std::current_exception();
+        }
+    }
+
+    static Reached apply(Connection& c, const Submission& s, int64_t nowMs) {
+        const std::optional<Reached> before = own(c, s.mode, s.userId);
+        Use up(c, sql::kUpsert);
+        c.bind(up, 1, s.mode);
+        c.bind(up, 2, s.userId);
+        c.bind(up, 3, s.name);
+        c.bind(up, 4, s.country);
+        c.bind(up, 5, s.score);
+        c.bind(up, 6, joinHeroes(s.heroes));
+        c.bind(up, 7, nowMs);
+        c.step(up);
+        const std::optional<Reached> after = own(c, s.mode, s.userId);
+        if (!after)
+            throw StoreError("the stored score is missing after the write");
+        if (!before || before->score != after->score) {
+            if (before)
+                count(c, s.mode, before->score, -1);
+            count(c, s.mode, after->score, +1);
+        }
+        return *after;
+    }
+
+    static std::optional<Reached> own(Connection& c, int mode, const std::string& userId) {
+        Use stmt(c, sql::kOwn);
+        c.bind(stmt, 1, mode);
+        c.bind(stmt, 2, userId);
+        if (!c.step(stmt))
+            return std::nullopt;
+        return Reached{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+    }
+
+    // One player more (or fewer) with `score`, in the histogram.
+    static void count(Connection& c, int mode, int64_t score, int64_t players) {
+        Use counts(c, sql::kCountAdd);
+        c.bind(counts, 1, mode);
+        c.bind(counts, 2, score);
+        c.bind(counts, 3, players);
+        c.step(counts);
+        Use bands(c, sql::kBandAdd);
+        c.bind(bands, 1, mode);
+        c.bind(bands, 2, score / kScoreBand);
+        c.bind(bands, 3, players);
+        c.step(bands);
+    }
+
+    static Standing standingOf(Connection& c, int mode, const std::string& userId,
+                               const Reached& reached) {
+        Use stmt(c, sql::kStanding);
+        const int64_t band = reached.score / kScoreBand;
+        c.bind(stmt, 1, mode);
+        c.bind(stmt, 2, reached.score);
+        c.bind(stmt, 3, band);
+        c.bind(stmt, 4, (band + 1) * kScoreBand);
+        c.bind(stmt, 5, reached.at);
+        c.bind(stmt, 6, userId);
+        if (!c.step(stmt))
+            throw StoreError("no standing for the stored score");
         Standing standing;
-        standing.rank = (c.step(ahead) ? sqlite3_column_int64(ahead, 0) : 0) + 1;
-        standing.total = count(c, sql::kTotal, mode);
+        standing.rank = sqlite3_column_int64(stmt, 0) + 1;
+        standing.total = sqlite3_column_int64(stmt, 1);
         return standing;
     }
 
     ConnectionPool<Connection> pool_;
-    std::mutex writer_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
+    std::mutex watcherMutex_;
+    std::unique_ptr<Connection> watcher_;
 };
 
 }  // namespace

@@ -39,6 +39,13 @@ public:
     virtual int64_t playerCount(int mode) = 0;
     virtual std::optional<StoredScore> find(int mode, const std::string& userId) = 0;
     virtual const char* backendName() const = 0;
+    // Makes one small durable write, so a read-only file, a full disk or a lost database
+    // server shows before a player's score meets it. Throws StoreError. A store kept in memory
+    // has nothing that could refuse.
+    virtual void checkWritable(int64_t nowMs) { (void)nowMs; }
+    // A number that changes whenever anyone (this process or another) commits to the
+    // database, for caches of what was read; nullopt when the store cannot tell.
+    virtual std::optional<uint64_t> version() { return std::nullopt; }
 };
 
 // One table, one index; both backends read this text as it stands.
@@ -53,7 +60,26 @@ inline constexpr char kSchema[] =
     " achieved_at BIGINT NOT NULL,"
     " PRIMARY KEY (mode, user_id));"
     "CREATE INDEX IF NOT EXISTS best_scores_board"
-    " ON best_scores (mode, score DESC, achieved_at, user_id);";
+    " ON best_scores (mode, score DESC, achieved_at, user_id);"
+    // How many players of each mode hold each score, and each band of kScoreBand scores:
+    // kept in the transaction of every submission, so a rank is a sum over at most a few
+    // thousand rows whatever the number of players, instead of a count of everyone ahead.
+    "CREATE TABLE IF NOT EXISTS score_counts ("
+    " mode INTEGER NOT NULL,"
+    " score BIGINT NOT NULL,"
+    " players BIGINT NOT NULL,"
+    " PRIMARY KEY (mode, score));"
+    "CREATE TABLE IF NOT EXISTS score_bands ("
+    " mode INTEGER NOT NULL,"
+    " band BIGINT NOT NULL,"
+    " players BIGINT NOT NULL,"
+    " PRIMARY KEY (mode, band));"
+    "CREATE TABLE IF NOT EXISTS write_checks ("
+    " id INTEGER PRIMARY KEY,"
+    " checked_at BIGINT NOT NULL);";
+
+// Scores per band of the histogram: 2,000,000 / 2048 is under a thousand bands.
+inline constexpr int64_t kScoreBand = 2048;
 
 // The statements, numbered parameters in order of first use ($1, $2, ...).
 namespace sql {
@@ -66,19 +92,49 @@ inline constexpr char kUpsert[] =
     " WHERE excluded.score > best_scores.score";
 inline constexpr char kOwn[] =
     "SELECT score, achieved_at FROM best_scores WHERE mode = $1 AND user_id = $2";
-inline constexpr char kAhead[] =
-    "SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND (score > $2 OR (score = $2 AND"
-    " (achieved_at < $3 OR (achieved_at = $3 AND user_id < $4))))";
 inline constexpr char kTotal[] = "SELECT COUNT(*) FROM best_scores WHERE mode = $1";
 inline constexpr char kBoard[] =
     "SELECT country, name, score, heroes FROM best_scores WHERE mode = $1"
     " ORDER BY score DESC, achieved_at ASC, user_id ASC LIMIT $2";
+// One row, rewritten by every check that the database takes writes.
+inline constexpr char kWriteCheck[] =
+    "INSERT INTO write_checks (id, checked_at) VALUES (1, $1)"
+    " ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at";
+// $3 players more (or fewer, when negative) hold score $2 of mode $1; and its band $4.
+inline constexpr char kCountAdd[] =
+    "INSERT INTO score_counts (mode, score, players) VALUES ($1, $2, $3)"
+    " ON CONFLICT (mode, score) DO UPDATE SET players = score_counts.players + excluded.players";
+inline constexpr char kBandAdd[] =
+    "INSERT INTO score_bands (mode, band, players) VALUES ($1, $2, $3)"
+    " ON CONFLICT (mode, band) DO UPDATE SET players = score_bands.players + excluded.players";
+// The players ahead of one with score $2 (band $3, whose next band starts at $4) reached at
+// $5 by user $6: the higher bands, the higher scores of its band, and the equal scores reached
+// earlier (or at once by a smaller id); then the mode's players.
+inline constexpr char kStanding[] =
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1 AND band > $3)"
+    " + (SELECT COALESCE(SUM(players), 0) FROM score_counts"
+    " WHERE mode = $1 AND score > $2 AND score < $4)"
+    " + (SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND score = $2"
+    " AND (achieved_at < $5 OR (achieved_at = $5 AND user_id < $6))),"
+    " (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1)";
+// Fills empty histograms from the scores (a database from before they were kept, or one
+// seeded straight into the table).
+inline constexpr char kHistogramEmpty[] =
+    "SELECT (SELECT COUNT(*) FROM score_bands) = 0 AND"
+    " (SELECT COUNT(*) FROM best_scores) > 0";
+inline constexpr char kRebuildCounts[] =
+    "INSERT INTO score_counts (mode, score, players)"
+    " SELECT mode, score, COUNT(*) FROM best_scores GROUP BY mode, score";
+inline constexpr char kRebuildBands[] =
+    "INSERT INTO score_bands (mode, band, players)"
+    " SELECT mode, score / 2048, COUNT(*) FROM best_scores GROUP BY mode, score / 2048";
 inline constexpr char kFind[] =
     "SELECT name, country, score, heroes FROM best_scores WHERE mode = $1 AND user_id = $2";
 }  // namespace sql
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file.
-// `connections` is how many requests may use the database at once. Throws StoreError.
+// `connections` is how many requests may use the database at once. Throws StoreError, also
+// when the database can be read but not written.
 std::unique_ptr<RankStore> openStore(const std::string& db, int connections);
 std::unique_ptr<RankStore> openSqliteStore(const std::string& path, int connections);
 std::unique_ptr<RankStore> openPostgresStore(const std::string& uri, int connections);

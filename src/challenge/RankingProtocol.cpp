@@ -26,6 +26,46 @@ bool isControl(uint32_t cp) {
     return cp < 0x20 || cp == 0x7F;
 }
 
+// Characters no one sees that change how the rows around them read: C1 controls, the
+// bidirectional controls (U+202E turns a row around), zero-width and other format characters,
+// line and paragraph separators, tags and the fillers that make a name look blank.
+bool isInvisible(uint32_t cp) {
+    struct Range {
+        uint32_t first, last;
+    };
+    static constexpr Range kInvisible[] = {
+        {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+        {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+        {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
+        {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    for (const Range& r : kInvisible)
+        if (cp >= r.first && cp <= r.last)
+            return true;
+    return false;
+}
+
+// The name without those characters; "?" when nothing else was in it, so the score still
+// goes on the board.
+std::string withoutInvisible(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        uint32_t cp = 0;
+        const size_t n = engine::utf8SequenceLength(name, i, &cp);
+        if (n == 0) {
+            out += name[i++];  // no UTF-8: the separators' pass makes it '?'
+            continue;
+        }
+        if (!isInvisible(cp))
+            out.append(name.substr(i, n));
+        i += n;
+    }
+    return out.empty() && !name.empty() ? std::string("?") : out;
+}
+
 // Whole characters of `text` up to `maxBytes`, with control characters and bytes that are no
 // UTF-8 turned into '?'.
 std::string cleanText(std::string_view text, size_t maxBytes) {
@@ -112,7 +152,7 @@ std::string withoutSeparators(std::string_view text) {
 std::vector<std::string> submissionPieces(std::string_view userId, std::string_view playerName,
                                           long long score,
                                           const std::vector<std::string>& squadRecords) {
-    return submission::pieces(userId, playerName, score, squadRecords);
+    return submission::pieces(userId, withoutInvisible(playerName), score, squadRecords);
 }
 
 std::string submissionText(std::string_view userId, std::string_view playerName, long long score,

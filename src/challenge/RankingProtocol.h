@@ -48,7 +48,9 @@ std::string requestBody(std::string_view text);
 std::string withoutSeparators(std::string_view text);
 // The pieces of the challenge panel, in order: "userId-", "name-", "score-", then one per
 // squad record, "record-" for all but the last, which has no "-". The name (cut to the 18
-// characters the name entry allows) and the id lose their separators; the records keep their
+// characters the name entry allows) and the id lose their separators, and the name loses the
+// invisible characters that change how a row reads (bidirectional controls, zero-width and
+// other format characters; "?" if nothing else is left); the records keep their
 // '/' but lose the other separators. A negative score is sent as 0.
 std::vector<std::string> submissionPieces(std::string_view userId, std::string_view playerName,
                                           long long score,

@@ -108,6 +108,23 @@ TEST(RankingSubmission, ReplacesSeparatorsInTheNameByLookAlikes) {
     EXPECT_NE(pieces[3].find('/'), std::string::npos);
 }
 
+TEST(RankingSubmission, DropsInvisibleCharactersFromTheName) {
+    struct Case {
+        std::string name, sent;
+    };
+    const std::vector<Case> cases = {
+        {"Kim\u202Enoob", "Kimnoob"},                   // right-to-left override
+        {"\u2066a\u2069\u200Eb\u200F", "ab"},           // isolates and marks
+        {"z\u200Bw\u200D\uFEFF\u00AD", "zw"},           // zero-width, byte order mark, soft hyphen
+        {"c\u0085\U000E0041\u3164d", "cd"},             // C1 control, tag, Hangul filler
+        {"\u202E\u200B", "?"},                          // nothing else: still a name
+        {"\uAE40-\uCCA0", "\uAE40\xEF\xBC\x8D\uCCA0"},  // the separators as before
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitSubmission(submissionText("1_2_3_4", c.name, 10, {kKim}))[1], c.sent)
+            << c.name;
+}
+
 TEST(RankingSubmission, SplitsAsTheMyRankingBoxReadsIt) {
     EXPECT_EQ(splitSubmission("12_3_4_5-Kim-1240-"),
               (std::vector<std::string>{"12_3_4_5", "Kim", "1240"}));

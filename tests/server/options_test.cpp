@@ -24,6 +24,9 @@ TEST(RankdOptions, DefaultsServeRanksSqliteOnLoopback8080) {
     EXPECT_GT(o.submitLimit, 0);
     EXPECT_EQ(o.boardRows, 100);
     EXPECT_FALSE(o.trustForwardedFor);
+    EXPECT_FALSE(o.reusePort);
+    EXPECT_EQ(o.maxPerAddress, 64);
+    EXPECT_EQ(o.maxConnections, 10000);
 }
 
 TEST(RankdOptions, ReadsEveryFlag) {
@@ -43,12 +46,18 @@ TEST(RankdOptions, ReadsEveryFlag) {
                                     "--read-timeout",
                                     "2",
                                     "--trust-forwarded-for",
+                                    "--reuse-port",
                                     "--country-header",
                                     "CF-IPCountry",
                                     "--log",
                                     "/tmp/x.log",
                                     "--ready-file",
-                                    "/tmp/ready"});
+                                    "/tmp/ready",
+                                    "--user",
+                                    "rankd",
+                                    "--max-connections",
+                                    "500",
+                                    "--max-connections-per-address=8"});
     ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
     EXPECT_EQ(o.db, "postgresql://rankd@db/ranks");
     EXPECT_EQ(o.host, "::1");
@@ -60,9 +69,13 @@ TEST(RankdOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.boardRows, 50);
     EXPECT_EQ(o.readTimeout, 2);
     EXPECT_TRUE(o.trustForwardedFor);
+    EXPECT_TRUE(o.reusePort);
     EXPECT_EQ(o.countryHeader, "CF-IPCountry");
     EXPECT_EQ(o.logFile, "/tmp/x.log");
     EXPECT_EQ(o.readyFile, "/tmp/ready");
+    EXPECT_EQ(o.user, "rankd");
+    EXPECT_EQ(o.maxConnections, 500);
+    EXPECT_EQ(o.maxPerAddress, 8);
     EXPECT_EQ(parseOptions({"--listen", ":8081"}).host, "0.0.0.0");
 }
 
@@ -83,7 +96,13 @@ TEST(RankdOptions, RefusesBadValues) {
         {"--read-timeout", "0"},
         {"--country-header", "X Country"},
         {"--log"},
+        {"--user"},
+        {"--max-connections", "0"},
+        {"--max-connections-per-address", "0"},
+        {"--max-connections-per-address", "x"},
+        {"--user", ""},
         {"--trust-forwarded-for=yes"},
+        {"--reuse-port=1"},
         {"--bogus"},
         {"serve"},
     };
@@ -98,24 +117,27 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     const std::string usage = rankd::usageText();
     for (const char* flag :
          {"--db", "--listen", "--threads", "--rate-limit", "--submit-limit", "--max-body",
-          "--board-rows", "--read-timeout", "--trust-forwarded-for", "--country-header", "--log",
-          "--ready-file", "--help", "--version"})
+          "--board-rows", "--read-timeout", "--trust-forwarded-for", "--reuse-port",
+          "--country-header", "--log", "--ready-file", "--user", "--max-connections",
+          "--max-connections-per-address", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    EXPECT_NE(usage.find("refuses to run as root"), std::string::npos);
+    EXPECT_NE(usage.find("0600"), std::string::npos);
     EXPECT_EQ(parseOptions({"--help"}).mode, Options::Mode::Help);
     EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
 }
 
-int run(const std::string& args) {
-    const int status =
-        std::system((std::string(VARDELUNE_RANKD) + " " + args + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the program to its end (as "nobody" under root) and answers its exit status.
+int run(std::vector<std::string> args) {
+    rankd_test::TempDir tmp;
+    return rankd_test::runToEnd(std::move(args), tmp / "out").exitCode;
 }
 
 TEST(RankdProgram, ExitsWithAClearCodeForEachKindOfFailure) {
-    EXPECT_EQ(run("--help"), 0);
-    EXPECT_EQ(run("--version"), 0);
-    EXPECT_EQ(run("--bogus"), 2);
-    EXPECT_EQ(run("--db /nonexistent-folder/ranks.sqlite --listen 127.0.0.1:0"), 1);
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(run({"--bogus"}), 2);
+    EXPECT_EQ(run({"--db", "/nonexistent-folder/ranks.sqlite", "--listen", "127.0.0.1:0"}), 1);
 }
 
 TEST(RankdProgram, StopsCleanlyOnSigterm) {

@@ -3,7 +3,11 @@
 // the service and of the game's client. The child gets its own log file; the port comes from
 // its --ready-file.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +55,93 @@ inline std::string readWhole(const std::string& path) {
     return s.str();
 }
 
+struct Ended {
+    int exitCode = -1;   // -1 when it was killed, or did not end within the time given
+    std::string output;  // standard output and error together
+};
+
+// The service refuses to run as root (CI runs the tests as root): there it runs as "nobody",
+// as a real installation would under its own user. Hands that user the folders of `paths`
+// and those of the files already there; answers the user's ids, or none when not root.
+struct RunAs {
+    bool change = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+inline RunAs unprivilegedUser(const std::vector<std::string>& paths) {
+    RunAs as;
+    if (geteuid() != 0)
+        return as;
+    const passwd* pw = getpwnam("nobody");
+    if (!pw)
+        return as;  // the service will say why it does not start
+    as = {true, pw->pw_uid, pw->pw_gid};
+    for (const std::string& p : paths) {
+        if (p.empty() || p.rfind("postgres", 0) == 0)
+            continue;
+        const std::filesystem::path file(p);
+        const std::string folder = file.parent_path().string();
+        if (folder.empty() || folder == "/" || folder == "/tmp")
+            continue;  // only a folder of the test's own is handed over
+        std::error_code ec;
+        for (const std::string& f : {folder, p, p + "-wal", p + "-shm", p + "-journal"})
+            if (!f.empty() && std::filesystem::exists(f, ec) && chown(f.c_str(), as.uid, as.gid)) {
+                // A file that cannot be handed over shows as the service's own error.
+            }
+    }
+    return as;
+}
+
+// In the child between fork and exec.
+inline void becomeUser(const RunAs& as) {
+    if (as.change && (setgroups(0, nullptr) != 0 || setgid(as.gid) != 0 || setuid(as.uid) != 0))
+        _exit(126);
+}
+
+// Runs vardelune-rankd with `args` until it ends on its own (killed after `within`), its
+// output going to `outputFile`.
+inline Ended runToEnd(std::vector<std::string> args, const std::string& outputFile,
+                      std::chrono::milliseconds within = std::chrono::seconds(20),
+                      bool asRoot = false) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--db" || args[i] == "--log")
+            paths.push_back(args[i + 1]);
+    const RunAs as = asRoot ? RunAs{} : unprivilegedUser(paths);
+    args.insert(args.begin(), VARDELUNE_RANKD);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        becomeUser(as);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Ended ended;
+    if (pid < 0)
+        return ended;
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ended.output = readWhole(outputFile);
+            return ended;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status))
+        ended.exitCode = WEXITSTATUS(status);
+    ended.output = readWhole(outputFile);
+    return ended;
+}
+
 class RankdProcess {
 public:
     // `db` is a file or a postgresql:// URI; `extra` more flags. The log goes to logFile.
@@ -76,8 +167,18 @@ public:
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        RunAs as = unprivilegedUser({db_, log_});
+        as.change = as.change && !asRoot_;
+        const rlim_t fileLimit = fileSizeLimit_;
         pid_ = fork();
         if (pid_ == 0) {
+            if (fileLimit > 0) {
+                // A disk that fills up: writes past the limit fail (EFBIG) instead of killing.
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            becomeUser(as);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -111,6 +212,12 @@ public:
         return status;
     }
 
+    // Starts it as root all the same (with --user among the flags, or to see it refuse); the
+    // folders still go to "nobody".
+    void runAsRoot() { asRoot_ = true; }
+    pid_t pid() const { return pid_; }
+    // Files the service writes may grow to `bytes` at most, as if the disk were full then.
+    void limitFileSize(size_t bytes) { fileSizeLimit_ = bytes; }
     int port() const { return port_; }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string log() const { return readWhole(log_); }
@@ -120,6 +227,8 @@ private:
     std::vector<std::string> extra_;
     pid_t pid_ = -1;
     int port_ = 0;
+    size_t fileSizeLimit_ = 0;
+    bool asRoot_ = false;
 };
 
 }  // namespace rankd_test

@@ -230,6 +230,63 @@ TEST_F(ServiceTest, ReplacesSeparatorsAnOldClientLeftInAName) {
         << body;
 }
 
+TEST_F(ServiceTest, DropsInvisibleCharactersThatChangeHowARowReads) {
+    start(unlimited());
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string stored;  // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"right-to-left override", "Kim\u202Enoob", "Kimnoob"},
+        {"left-to-right and right-to-left marks", "\u200EA\u200Fb", "Ab"},
+        {"embeddings and their pop", "\u202A\u202B\u202Cx\u202Dy", "xy"},
+        {"isolates", "\u2066a\u2067b\u2068c\u2069", "abc"},
+        {"Arabic letter mark", "\u061Cz", "z"},
+        {"zero-width space, joiners", "a\u200Bb\u200Cc\u200Dd", "abcd"},
+        {"byte order mark, word joiner", "\uFEFFw\u2060j", "wj"},
+        {"soft hyphen", "so\u00ADft", "soft"},
+        {"line and paragraph separators", "l\u2028p\u2029", "lp"},
+        {"a C1 control", "c\u0085one", "cone"},
+        {"a tag character", "t\U000E0041ag", "tag"},
+        {"Hangul filler", "\u3164h", "h"},
+        {"Korean stays", "\uAE40\uCCA0\uC218", "\uAE40\uCCA0\uC218"},
+        {"only invisible", "\u202E\u200B\u2066", ""},
+    };
+    int user = 0;
+    for (const Case& c : cases) {
+        const std::string id = "b" + std::to_string(user++);
+        const auto [status, body] = post(kNormal, "recieve=" + id + "-" + c.name + "-10-");
+        if (c.stored.empty()) {
+            EXPECT_EQ(status, 400) << c.what;
+            EXPECT_FALSE(store_->find(1, id)) << c.what;
+            continue;
+        }
+        ASSERT_EQ(status, 200) << c.what;
+        ASSERT_TRUE(store_->find(1, id)) << c.what;
+        EXPECT_EQ(store_->find(1, id)->name, c.stored) << c.what;
+    }
+    // A row stored before (or by another service on a shared database) is shown without them.
+    store_->submit({2, "old", "Kim\u202Enoob\u200B", "ZZ", 10, {}}, 1);
+    EXPECT_EQ(post("/Vardelune_speed.php", "null").second,
+              "vardelune-rankd&&&&&view||ZZ^Kimnoob^10||");
+}
+
+TEST_F(ServiceTest, ABoardKeptBetweenViewsShowsEveryWriteAtOnce) {
+    start(unlimited());
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second, "vardelune-rankd&&&&&view||");
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second, "vardelune-rankd&&&&&view||");
+    // Written past the service, as another service on the same file would.
+    rankd::openStore(tmp_ / "ranks.sqlite", 1)->submit({3, "o", "Other", "ZZ", 50, {}}, 1);
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second,
+              "vardelune-rankd&&&&&view||ZZ^Other^50||");
+    // Through the service: the answer and the next view show it.
+    EXPECT_EQ(post("/Vardelune_heavy.php", "recieve=m-Mine-70-").second,
+              "vardelune-rankd&&&&&1/2||ZZ^Mine^70||ZZ^Other^50||");
+    EXPECT_EQ(post("/Vardelune_heavy.php", "null").second,
+              "vardelune-rankd&&&&&view||ZZ^Mine^70||ZZ^Other^50||");
+}
+
 TEST_F(ServiceTest, TurnsAwayAFloodFromOneAddress) {
     Options o;
     o.rateLimit = 60;  // a burst of 15, then one a second

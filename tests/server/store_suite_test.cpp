@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "server/Store.h"
@@ -101,6 +103,94 @@ TEST_P(StoreSuite, RanksFollowTheBoardOrderWithEarlierScoresFirstAmongEquals) {
     }
 }
 
+// Every player's rank against the board order worked out here: the best, the last, ties
+// at both ends and across the edges of the histogram's bands, and a player who moves.
+TEST_P(StoreSuite, RanksEveryPlayerOfASeededBoardExactly) {
+    struct Player {
+        std::string id;
+        int64_t score;
+        int64_t at;
+    };
+    std::vector<Player> players = {
+        {"top_a", 2'000'000, 5}, {"top_b", 2'000'000, 3}, {"top_c", 2'000'000, 3},
+        {"edge_a", 2047, 9},     {"edge_b", 2048, 9},     {"edge_c", 4095, 9},
+        {"edge_d", 4096, 9},     {"low_a", 0, 1},         {"low_b", 0, 2},
+    };
+    for (int i = 0; i < 50; ++i)
+        players.push_back({"p" + std::to_string(i), 1 + (i * 7919 * 37) % 1'999'999, 100 + i % 7});
+    for (const Player& p : players)
+        store_->submit(entry(2, p.id, "P", p.score), p.at);
+    auto expected = [&players] {
+        std::vector<Player> order = players;
+        std::sort(order.begin(), order.end(), [](const Player& a, const Player& b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            if (a.at != b.at)
+                return a.at < b.at;
+            return a.id < b.id;
+        });
+        std::map<std::string, int64_t> rank;
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[order[i].id] = static_cast<int64_t>(i) + 1;
+        return rank;
+    };
+    auto check = [&](const char* when) {
+        const auto rank = expected();
+        for (const Player& p : players) {
+            // A worse score changes nothing and answers the standing.
+            const rankd::Standing s = store_->submit(entry(2, p.id, "?", 0), 999);
+            EXPECT_EQ(s.rank, rank.at(p.id)) << when << ": " << p.id;
+            EXPECT_EQ(s.total, static_cast<int64_t>(players.size())) << when;
+        }
+    };
+    check("seeded");
+    EXPECT_EQ(expected().at("top_b"), 1);
+    EXPECT_EQ(expected().at("low_b"), static_cast<int64_t>(players.size()));
+    // The last player takes the top, earliest among the equal best.
+    const rankd::Standing moved = store_->submit(entry(2, "low_b", "L", 2'000'000), 1);
+    EXPECT_EQ(moved.rank, 1);
+    players[8] = {"low_b", 2'000'000, 1};
+    check("after the last took the top");
+    EXPECT_EQ(store_->playerCount(2), static_cast<int64_t>(players.size()));
+}
+
+// Submissions arriving together are written together (one commit for those waiting, on
+// SQLite); each is still stored once, counted once and ranked exactly.
+TEST_P(StoreSuite, SubmissionsArrivingTogetherAreEachStoredAndRanked) {
+    constexpr int kThreads = 8, kEach = 12;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrongTotals{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const rankd::Standing s = store_->submit(
+                    entry(4, "g" + std::to_string(t * 100 + i), "G", 1000 * t + i), t * 100 + i);
+                wrongTotals += s.total < 1 || s.total > kThreads * kEach || s.rank > s.total;
+                // The same player again, better: replaced, not counted twice.
+                if (i % 4 == 0)
+                    store_->submit(
+                        entry(4, "g" + std::to_string(t * 100 + i), "G", 1000 * t + i + 500),
+                        t * 100 + i);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrongTotals, 0);
+    EXPECT_EQ(store_->playerCount(4), kThreads * kEach);
+    // Every rank against the order worked out here.
+    std::vector<std::pair<int64_t, std::string>> order;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            order.emplace_back(-(1000 * t + i + (i % 4 == 0 ? 500 : 0)),
+                               "g" + std::to_string(t * 100 + i));
+    std::sort(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); k += 7) {
+        const rankd::Standing s = store_->submit(entry(4, order[k].second, "?", 0), 0);
+        EXPECT_EQ(s.rank, static_cast<int64_t>(k) + 1) << order[k].second;
+        EXPECT_EQ(s.total, kThreads * kEach);
+    }
+}
+
 TEST_P(StoreSuite, KeepsTheModesApart) {
     store_->submit(entry(1, "u", "One", 10), 1);
     store_->submit(entry(4, "u", "Four", 40), 1);
@@ -181,6 +271,39 @@ TEST(SqliteStore, UsesWriteAheadLogging) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+TEST(SqliteStore, RanksADatabaseFromBeforeTheHistogram) {
+    rankd_test::TempDir tmp;
+    const std::string path = tmp / "old.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // The schema before the histogram, with scores in it.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE best_scores (mode INTEGER NOT NULL, user_id TEXT NOT NULL,"
+                           " name TEXT NOT NULL, country TEXT NOT NULL, score BIGINT NOT NULL,"
+                           " heroes TEXT NOT NULL, achieved_at BIGINT NOT NULL,"
+                           " PRIMARY KEY (mode, user_id));"
+                           "INSERT INTO best_scores VALUES (1, 'a', 'A', 'ZZ', 5000, '', 1),"
+                           " (1, 'b', 'B', 'ZZ', 90, '', 1), (1, 'c', 'C', 'ZZ', 90, '', 0),"
+                           " (3, 'a', 'A', 'ZZ', 7, '', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = openStore(path, 2);
+    const struct {
+        int mode;
+        const char* user;
+        int64_t rank, total;
+    } cases[] = {{1, "a", 1, 3}, {1, "c", 2, 3}, {1, "b", 3, 3}, {3, "a", 1, 1}};
+    for (const auto& c : cases) {
+        const rankd::Standing s = store->submit(entry(c.mode, c.user, "?", 0), 9);
+        EXPECT_EQ(s.rank, c.rank) << c.mode << c.user;
+        EXPECT_EQ(s.total, c.total) << c.mode << c.user;
+    }
+    // A new player is counted on top of the rebuilt histogram, once.
+    EXPECT_EQ(store->submit(entry(1, "d", "D", 100), 9).rank, 2);
+    EXPECT_EQ(openStore(path, 1)->submit(entry(1, "d", "?", 0), 9).total, 4);
 }
 
 TEST(SqliteStore, ReportsAnUnusableFile) {
