@@ -175,6 +175,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 
         GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
+        app.setPauseBattleAtOnce(true);
         engine::WindowLoop loop(window, app);
         loop.setMasterVolume(&volume);
         // What the file says now: settings that are already there are not written again, so
