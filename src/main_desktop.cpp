@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,6 @@
 #include "engine/platform/MasterVolume.h"
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
-#include "engine/render/TextureCache.h"
 
 #ifndef VARDELUNE_VERSION
 #define VARDELUNE_VERSION "0.0.0"
@@ -122,6 +123,17 @@ bool windowless(const char* driver) {
                       std::strcmp(driver, "evdev") == 0);
 }
 
+// Ends the windowed run once its last save is on disk. Every save is written whole (synced and
+// renamed) when it is made, so nothing is left to do; the libraries' own teardown is skipped
+// because it waits on things outside the game: closing the sound device drains its buffers
+// (and a sound server's), SDL_Quit says goodbye on the session bus and to the input method,
+// and a request still in flight holds its worker thread until the resolver gives up. The
+// system takes back the window, the device and the memory as the process goes.
+[[noreturn]] void endNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 int runWindow(const CommandLine& cl, const std::string& assets) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vardelune: cannot start SDL: %s\n", SDL_GetError());
@@ -163,10 +175,21 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         engine::setDialogBackend(engine::makeSdlDialogBackend());
 
         GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
+        app.setPauseBattleAtOnce(true);
         engine::WindowLoop loop(window, app);
         loop.setMasterVolume(&volume);
+        // What the file says now: settings that are already there are not written again, so
+        // quitting waits for no sync of the disk unless something changed.
+        std::string written;
+        {
+            std::ifstream in(fs::path(saves) / kDesktopSettingsFile, std::ios::binary);
+            written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         const auto remember = [&] {
-            saveDesktopSettings(saves, currentSettings(window, volume), std::cerr);
+            const DesktopSettings now = currentSettings(window, volume);
+            const std::string text = formatDesktopSettings(now);
+            if (text != written && saveDesktopSettings(saves, now, std::cerr))
+                written = text;
         };
         loop.setOnSettingsChanged(remember);
         installDesktopShell(cl);
@@ -175,19 +198,13 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
         if (cl.demo)
             engine::Director::getInstance()->replaceScene(DemoLayer::scene());
         code = loop.run();
+        // The player sees and hears the end at once, before anything is written.
+        SDL_HideWindow(window.getSDLWindow());
+        engine::Audio::getInstance()->stopAllEffects();
+        engine::Audio::getInstance()->stopBackgroundMusic();
         remember();
-
-        // Scenes and textures go before the renderer they were made on; the mixer closes
-        // before SDL does.
-        engine::Director::reset();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::TextureCache::getInstance()->setRenderer(nullptr);
-        engine::Director::getInstance()->setView(nullptr);
-        engine::Audio::getInstance()->setBackend(engine::makeSilentAudioBackend());
-        engine::setDialogBackend(engine::makeSilentDialogBackend());
     }
-    SDL_Quit();
-    return code;
+    endNow(code);
 }
 
 }  // namespace

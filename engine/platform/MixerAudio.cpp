@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/PeakLimiter.h"
 
 namespace engine {
 
@@ -38,6 +40,16 @@ void silenceAlsa() {
 }
 #endif
 
+// Each source plays below full scale so that several at once rarely add up past it (SDL_mixer
+// clamps the sum, which no later stage can undo); the limiter on the final mix catches the rest.
+constexpr float kEffectsHeadroom = 0.7f;
+constexpr float kMusicHeadroom = 0.7f;
+
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<PeakLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream),
+                                                size_t(bytes) / sizeof(int16_t));
+}
+
 class MixerAudioBackend final : public AudioBackend {
 public:
     ~MixerAudioBackend() override {
@@ -45,6 +57,7 @@ public:
             return;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_)
             Mix_FreeChunk(chunk);
         if (music_)
@@ -67,7 +80,7 @@ public:
             warnOnce(fullPath);
             return;
         }
-        Mix_VolumeMusic(toMixer(musicVolume_));
+        Mix_VolumeMusic(toMixer(musicVolume_ * kMusicHeadroom));
         Mix_PlayMusic(music_, loop ? -1 : 1);
     }
     void stopMusic() override {
@@ -85,13 +98,13 @@ public:
     void setMusicVolume(float volume) override {
         musicVolume_ = volume;
         if (state_ == State::Open)
-            Mix_VolumeMusic(toMixer(volume));
+            Mix_VolumeMusic(toMixer(volume * kMusicHeadroom));
     }
     int playEffect(const std::string& fullPath, bool loop) override {
         Mix_Chunk* chunk = load(fullPath);
         if (!chunk)
             return 0;
-        Mix_VolumeChunk(chunk, toMixer(effectsVolume_));
+        Mix_VolumeChunk(chunk, toMixer(effectsVolume_ * kEffectsHeadroom));
         const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         return channel < 0 ? 0 : channel + 1;  // 0 means "nothing plays"
     }
@@ -137,6 +150,12 @@ private:
                 return false;
             }
             Mix_AllocateChannels(32);
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS) {
+                limiter_ = std::make_unique<PeakLimiter>(rate, channels);
+                Mix_SetPostMix(limitMix, limiter_.get());
+            }
             state_ = State::Open;
         }
         return state_ == State::Open;
@@ -160,6 +179,7 @@ private:
     }
 
     State state_ = State::Closed;
+    std::unique_ptr<PeakLimiter> limiter_;  // on the final mix while the device is open
     Mix_Music* music_ = nullptr;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, bool> warned_;

@@ -13,6 +13,9 @@ public:
     // True when this screen is the one g_pGameLayer points to.
     virtual bool isHeldAsCurrentBattle() const = 0;
     virtual void resumeGame(int mode) = 0;
+    // Opens the pause panel now when the battle is running where its pause button could be
+    // pressed; otherwise does nothing.
+    virtual void pauseAtOnce() = 0;
 
 protected:
     ~ResumableBattle() = default;

@@ -120,11 +120,27 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
+namespace {
+
+// The battle on top of the stack, when it is the one the battle global holds.
+ResumableBattle* runningBattle() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running)
+        return nullptr;
+    auto* battle = dynamic_cast<ResumableBattle*>(running->getChildByName("GameLayer"));
+    return battle && battle->isHeldAsCurrentBattle() ? battle : nullptr;
+}
+
+}  // namespace
+
 void GameApplication::applicationDidEnterBackground() {
     if (g_bEnterBackground)
         return;
     engine::Director* director = engine::Director::getInstance();
     if (director->getView()) {
+        if (pauseBattleAtOnce_)
+            if (ResumableBattle* battle = runningBattle())
+                battle->pauseAtOnce();
         director->pause();
         director->stopAnimation();
         engine::Audio::getInstance()->pauseBackgroundMusic();
@@ -138,11 +154,8 @@ void GameApplication::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::getInstance();
     if (!director->getView())
         return;
-    if (engine::Scene* running = director->getRunningScene()) {
-        auto* battle = dynamic_cast<ResumableBattle*>(running->getChildByName("GameLayer"));
-        if (battle && battle->isHeldAsCurrentBattle())
-            battle->resumeGame(1);
-    }
+    if (ResumableBattle* battle = runningBattle())
+        battle->resumeGame(1);
     director->resume();
     director->startAnimation();
     engine::Audio::getInstance()->resumeBackgroundMusic();

@@ -31,6 +31,10 @@ public:
     void applicationWillEnterForeground() override;
 
     const ShellSettings& shellSettings() const { return settings_; }
+    // The desktop's choice: a battle running when the game goes to the background shows its
+    // pause panel at once, so a window left unfocused never shows a frozen battle; the phone
+    // (and the headless driver) open it on the way back.
+    void setPauseBattleAtOnce(bool on) { pauseBattleAtOnce_ = on; }
 
     // Device class for a frame `width` pixels wide (the height plays no part).
     static int deviceClassForWidth(int width);
@@ -40,4 +44,5 @@ public:
 private:
     SceneFactory firstScene_;
     ShellSettings settings_;
+    bool pauseBattleAtOnce_ = false;
 };

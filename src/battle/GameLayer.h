@@ -101,6 +101,7 @@ public:
 
     // ---- what the application's foreground hook asks (ResumableBattle) ----
     bool isHeldAsCurrentBattle() const override { return g_pGameLayer == this; }
+    void pauseAtOnce() override;
 
 protected:
     friend struct GameLayerProbe;  // tests read the battle's state through it

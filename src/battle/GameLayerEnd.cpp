@@ -126,6 +126,15 @@ void GameLayer::pauseGame(int) {
     openPausePanel();
 }
 
+void GameLayer::pauseAtOnce() {
+    // The pause keys' own test: a battle that could not be paused by hand is left as it is.
+    if (stageRefused || !pauseButton || !pauseButton->isVisible() || battleState != kPlaying ||
+        paused)
+        return;
+    openPausePanel();
+    battleState = kPausedByPlayer;
+}
+
 void GameLayer::resumeGame(int mode) {
     if (stageRefused)
         return;  // no battle was built to pause

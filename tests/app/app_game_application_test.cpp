@@ -160,8 +160,13 @@ public:
     static FakeBattle* create() { return engine::makeAutoreleased<FakeBattle>(); }
     bool isHeldAsCurrentBattle() const override { return held; }
     void resumeGame(int mode) override { resumed.push_back(mode); }
+    void pauseAtOnce() override {
+        // Still running when asked: the director pauses after the panel is open.
+        pausedAtOnce.push_back(engine::Director::getInstance()->isPaused() ? "late" : "first");
+    }
     bool held = true;
     std::vector<int> resumed;
+    std::vector<std::string> pausedAtOnce;
 };
 
 class Lifecycle : public Launch {
@@ -248,6 +253,24 @@ TEST_F(Lifecycle, ForegroundIgnoresALayerThatIsNotTheCurrentBattle) {
     driver_.background();
     driver_.foreground();
     EXPECT_TRUE(battle->resumed.empty());
+}
+
+TEST_F(Lifecycle, OnTheDesktopTheBackgroundPausesTheRunningBattleAtOnce) {
+    FakeBattle* battle = runBattle();
+    driver_.background();  // the phone's way: the panel waits for the way back
+    driver_.foreground();
+    EXPECT_TRUE(battle->pausedAtOnce.empty());
+    app_.setPauseBattleAtOnce(true);
+    driver_.background();
+    driver_.background();
+    EXPECT_EQ(battle->pausedAtOnce, std::vector<std::string>{"first"});
+    driver_.foreground();
+    EXPECT_EQ(battle->resumed, (std::vector<int>{1, 1}));
+    battle->held = false;  // a layer that is not the current battle is left alone
+    driver_.background();
+    driver_.foreground();
+    EXPECT_EQ(battle->pausedAtOnce.size(), 1u);
+    app_.setPauseBattleAtOnce(false);
 }
 
 TEST(ShellSettings, AreKeptForTheGame) {

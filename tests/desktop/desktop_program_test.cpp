@@ -2,16 +2,22 @@
 // script, as a person or a tool would run it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/DesktopSettings.h"
 #include "data/PList.h"
 #include "desktop_support.h"
 #include "engine/platform/FileUtils.h"
@@ -177,6 +183,63 @@ TEST_F(DesktopProgram, AStageOpenedBeforeAnyPlayerLeavesNoSaveFileBehind) {
     EXPECT_NE(slurp(path("left.json")).find("\"stack\": [\"TitleLayer\", \"Title_Image\"]"),
               std::string::npos)
         << slurp(path("left.json")).substr(0, 200);
+}
+
+// The windowed game on SDL's dummy video driver, with its mixer open on the disk audio driver:
+// SIGTERM (what a window manager's close and the session's end become) ends it with exit code 0,
+// its saves as they were and its settings file whole, even though the libraries' teardown is
+// skipped.
+TEST_F(DesktopProgram, SigtermEndsTheWindowedGameWithItsSavesWhole) {
+    ASSERT_EQ(
+        runProgram(headless("frames 49\nseconds 1.05\ntype Kim\ntap 480 280\nframes 5\n")).code, 0);
+    const auto files = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_ / "data"))
+            out[e.path().filename().string()] = slurp(e.path().string());
+        return out;
+    };
+    const std::map<std::string, std::string> before = files();
+    ASSERT_TRUE(before.count("USER.plist"));
+
+    const std::string sound = path("sound.raw");
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const std::string d = data();
+        execl(VARDELUNE_BINARY, VARDELUNE_BINARY, "--data-dir", d.c_str(), "--assets",
+              VARDELUNE_TEST_ASSETS, "--window", "960x640", "--stage", "1_4",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The battle's sound reaching the disk says the loop runs with the mixer open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ec;
+    int status = 0;
+    bool ended = false;
+    while (std::chrono::steady_clock::now() < deadline && !ended) {
+        if (fs::exists(sound, ec) && fs::file_size(sound, ec) > 44100 * 4 / 10)
+            break;
+        ended = waitpid(game, &status, WNOHANG) == game;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(ended) << "the game ended by itself, status " << status;
+    kill(game, SIGTERM);
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::map<std::string, std::string> after = files();
+    ASSERT_TRUE(after.count(kDesktopSettingsFile)) << "the settings were not saved";
+    const DesktopSettingsRead settings = parseDesktopSettings(after[kDesktopSettingsFile]);
+    EXPECT_EQ(settings.problem, "");
+    EXPECT_EQ(settings.settings.windowWidth, 960);
+    EXPECT_EQ(settings.settings.windowHeight, 640);
+    after.erase(kDesktopSettingsFile);
+    EXPECT_EQ(after, before) << "a save changed or a temporary file was left behind";
 }
 
 // A golden replay reruns by hand: the program, given the run's flags and script, ends in the

@@ -196,6 +196,49 @@ TEST_F(WindowLoopTest, BackgroundAndForegroundOnceForEachChange) {
     EXPECT_EQ(seen_.back(), "cancel");  // a held touch does not outlive the focus
 }
 
+// Counts its drawings.
+class DrawCounter final : public engine::Node {
+public:
+    static DrawCounter* create() { return engine::makeAutoreleased<DrawCounter>(); }
+    void draw(engine::Renderer&, const engine::AffineTransform&, uint8_t) override { ++drawings; }
+    int drawings = 0;
+};
+
+TEST_F(WindowLoopTest, AFocusLossIsDrawnAtOnceAndAClickOrAKeyBringsTheGameBack) {
+    engine::Director* director = engine::Director::getInstance();
+    DrawCounter* counter = DrawCounter::create();
+    app_.layer->addChild(counter);
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    director->stopAnimation();  // as the game does in the background: nothing steps
+    // What the background shows is drawn on the loop's next round, with no step; then the loop
+    // waits no longer than its background wait, whatever comes.
+    const uint64_t frame = director->getFrameCount();
+    EXPECT_LE(loop_->advance(0.0), engine::WindowLoop::kBackgroundWait);
+    EXPECT_EQ(counter->drawings, 1);
+    EXPECT_LE(loop_->advance(0.0), engine::WindowLoop::kBackgroundWait);
+    EXPECT_EQ(counter->drawings, 1);
+    EXPECT_EQ(director->getFrameCount(), frame);
+
+    // Without a window manager the focus may never come back: a click does it, and is no touch.
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 960, 640));
+    EXPECT_FALSE(loop_->inBackground());
+    loop_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 960, 640));
+    director->startAnimation();
+    loop_->advance(0.0);
+    EXPECT_EQ(counter->drawings, 2);  // the window shows the foreground at once too
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // it came after all
+    // A key does it too; neither its press nor its release reaches the game.
+    loop_->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_p));
+    EXPECT_FALSE(loop_->inBackground());
+    loop_->handleEvent(key(SDL_KEYUP, SDLK_p));
+    EXPECT_EQ(seen_, std::vector<std::string>{});
+    loop_->handleEvent(key(SDL_KEYUP, SDLK_p));  // the next one is the game's again
+    EXPECT_EQ(seen_, std::vector<std::string>{"release 139"});
+    EXPECT_EQ(app_.events,
+              (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+}
+
 TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     engine::TextField* field =
         engine::TextField::create("", "NotoSansKR-Medium.otf", 20.f, {200.f, 40.f});

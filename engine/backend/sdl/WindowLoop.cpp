@@ -90,6 +90,10 @@ void WindowLoop::enterBackground() {
     background_ = true;
     touch_.cancel();
     app_.applicationDidEnterBackground();
+    // What the game shows for the background (a battle's pause panel) is drawn at once: the
+    // loop steps nothing until the foreground, and the window would go on showing the last
+    // frame of play.
+    exposed_ = true;
 }
 
 void WindowLoop::enterForeground() {
@@ -101,6 +105,19 @@ void WindowLoop::enterForeground() {
 
 void WindowLoop::handleEvent(const SDL_Event& e) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    // A click or a key in the window means the player is back, whether or not the focus came
+    // with it (without a window manager it may never come); that press only wakes the game.
+    if (background_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN)) {
+        enterForeground();
+        exposed_ = true;
+        if (e.type == SDL_KEYDOWN)
+            wakingKey_ = e.key.keysym.sym;  // its release goes no further either
+        return;
+    }
+    if (e.type == SDL_KEYUP && wakingKey_ != 0 && e.key.keysym.sym == wakingKey_) {
+        wakingKey_ = 0;
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;

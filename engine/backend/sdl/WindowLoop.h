@@ -11,8 +11,11 @@
 // master volume (unless a text field takes the typing); the arrow keys, P and Space reach the
 // game as keys, and a notch of the mouse wheel as an arrow key (up/down; left/right when tilted);
 // typed text, Backspace and Return go to the focused text field. Minimising the window or losing
-// focus is "entered background", restoring it or regaining focus "will enter foreground", each once
-// per change. Closing the window or Director::end() ends the loop.
+// focus is "entered background", restoring it, regaining focus or a click or key press in it "will
+// enter foreground" (that press goes no further), each once per change; what the background
+// shows is drawn at once. In the background the loop waits for events at most kBackgroundWait,
+// so nothing it needs hangs on an event the player cannot cause. Closing the window or
+// Director::end() ends the loop.
 //
 // Pacing: 60 logic steps a second; a frame is drawn only when it stepped. Present waits for the
 // display's refresh where the renderer has vsync; whatever time is left until the next step is
@@ -95,6 +98,7 @@ private:
     FixedSteps steps_;
     unsigned long framesDrawn_ = 0;
     MasterVolumeBackend* volume_ = nullptr;
+    int wakingKey_ = 0;  // the key that brought the game back, until it is released
     std::function<void()> changed_;
 };
 

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Full-scale samples in the game's mixed sound: a busy battle (stage 1_4, the squad in the field,
+# a shot every half second by mouse hold and release through xdotool) in a real window on an X
+# server of its own (Xvfb), its sound recorded by SDL's disk audio driver (signed 16-bit stereo
+# at 44.1 kHz), then every sample at +32767 or -32768 counted. The goal is 0.
+#
+#   bench/clip_count.sh                   # the release build, 30 s of battle
+#   SECONDS_EACH=60 bench/clip_count.sh
+#   GAME=build/dev/vardelune bench/clip_count.sh
+#
+# Needs Xvfb, xdotool and python3. Not part of scripts/test: it runs in real time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds_each=${SECONDS_EACH:-30}
+game=${GAME:-build/release/vardelune}
+if [[ ! -x "$game" ]]; then
+  cmake --preset release > /dev/null
+  cmake --build --preset release -j8
+fi
+work=$(mktemp -d /tmp/vd-clip-count-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec {fd}> "$work/display"
+Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/data"
+printf 'frames 49\nseconds 1.05\ntype Kim\ntap 480 280\nframes 5\n' > "$work/new-player.txt"
+"$game" --headless --script "$work/new-player.txt" --data-dir "$work/data" > /dev/null
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+  "$game" --window 960x640 --data-dir "$work/data" --stage 1_4 > "$work/game.log" 2>&1 &
+game_pid=$!
+pids+=("$game_pid")
+window=""
+for _ in $(seq 400); do
+  window=$(xdotool search --onlyvisible --name '^Vardelune$' 2> /dev/null | tail -n1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.05
+done
+[[ -n "$window" ]] || { echo "clip_count: no window" >&2; cat "$work/game.log" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+at() { echo "$1 $((640 - $2))"; }
+drag() {
+  xdotool mousemove --window "$window" $(at "$1" "$2") mousedown 1
+  sleep 0.1
+  xdotool mousemove --window "$window" $(at 600 300)
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.2
+}
+sleep 6  # the opening pan and the inn
+drag 54 374; drag 208 374; drag 362 374
+xdotool mousemove --window "$window" $(at 850 110) click 1
+sleep 3
+end=$((SECONDS + seconds_each))
+while ((SECONDS < end)); do
+  xdotool mousemove --window "$window" $(at 600 420) mousedown 1
+  sleep 0.25
+  xdotool mouseup 1
+  sleep 0.25
+done
+kill -TERM "$game_pid"
+wait "$game_pid" || true
+python3 - "$work/sound.raw" << 'PY'
+import array, sys
+samples = array.array("h")
+with open(sys.argv[1], "rb") as f:
+    samples.frombytes(f.read())
+full = sum(1 for s in samples if s >= 32767 or s <= -32768)
+peak = max((abs(s) for s in samples), default=0)
+print(f"{len(samples) / 88200:.1f} s recorded, {full} full-scale samples, peak {peak}")
+PY
