@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +99,39 @@ inline void becomeUser(const RunAs& as) {
         _exit(126);
 }
 
+// The service's program where the user it runs as can reach it. As root the service runs as
+// "nobody", who cannot enter a build in a private folder (a CI checkout under a 0700
+// temporary folder): the program is then hard-linked (or copied) once into a folder of its
+// own, removed when the tests end.
+inline const std::string& rankdProgram() {
+    struct Reachable {
+        std::string folder, program = VARDELUNE_RANKD;
+        Reachable() {
+            if (geteuid() != 0)
+                return;
+            char pattern[] = "/tmp/vd_rankd_program_XXXXXX";
+            if (!mkdtemp(pattern))
+                return;
+            folder = pattern;
+            ::chmod(pattern, 0755);
+            const std::string copy = folder + "/vardelune-rankd";
+            std::error_code ec;
+            std::filesystem::create_hard_link(VARDELUNE_RANKD, copy, ec);
+            if (ec)
+                std::filesystem::copy_file(VARDELUNE_RANKD, copy, ec);
+            if (!ec)
+                program = copy;
+        }
+        ~Reachable() {
+            std::error_code ec;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ec);
+        }
+    };
+    static const Reachable reachable;
+    return reachable.program;
+}
+
 // Runs vardelune-rankd with `args` until it ends on its own (killed after `within`), its
 // output going to `outputFile`.
 inline Ended runToEnd(std::vector<std::string> args, const std::string& outputFile,
@@ -108,7 +142,7 @@ inline Ended runToEnd(std::vector<std::string> args, const std::string& outputFi
         if (args[i] == "--db" || args[i] == "--log")
             paths.push_back(args[i + 1]);
     const RunAs as = asRoot ? RunAs{} : unprivilegedUser(paths);
-    args.insert(args.begin(), VARDELUNE_RANKD);
+    args.insert(args.begin(), rankdProgram());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -158,9 +192,9 @@ public:
         const std::string ready = log_ + ".ready";
         std::error_code ec;
         std::filesystem::remove(ready, ec);
-        std::vector<std::string> args = {VARDELUNE_RANKD, "--db",      db_,  "--listen",
-                                         "127.0.0.1:0",   "--log",     log_, "--ready-file",
-                                         ready,           "--threads", "8"};
+        std::vector<std::string> args = {rankdProgram(), "--db",      db_,  "--listen",
+                                         "127.0.0.1:0",  "--log",     log_, "--ready-file",
+                                         ready,          "--threads", "8"};
         args.insert(args.end(), extra_.begin(), extra_.end());
         // Built before the fork: the child of a threaded program may only exec.
         std::vector<char*> argv;
