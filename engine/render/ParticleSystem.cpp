@@ -167,9 +167,15 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& c) {
         c.*field = d.number(key, c.*field);
     c.maxParticles =
         int(std::clamp(d.number("maxParticles", float(c.maxParticles)), 0.f, 100000.f));
-    c.emitterType = int(d.number("emitterType", float(c.emitterType)));
-    c.blendFuncSource = int(d.number("blendFuncSource", float(c.blendFuncSource)));
-    c.blendFuncDestination = int(d.number("blendFuncDestination", float(c.blendFuncDestination)));
+    // Whole-number settings: a value no int can hold (or not a number) keeps the default, since
+    // converting it would be undefined.
+    const auto whole = [&d](const char* key, int fallback) {
+        const float v = d.number(key, float(fallback));
+        return v >= -2147483520.f && v <= 2147483520.f ? int(v) : fallback;
+    };
+    c.emitterType = whole("emitterType", c.emitterType);
+    c.blendFuncSource = whole("blendFuncSource", c.blendFuncSource);
+    c.blendFuncDestination = whole("blendFuncDestination", c.blendFuncDestination);
     c.gravity = Vec2(d.number("gravityx", c.gravity.x), d.number("gravityy", c.gravity.y));
     c.sourcePosition = Vec2(d.number("sourcePositionx", c.sourcePosition.x),
                             d.number("sourcePositiony", c.sourcePosition.y));

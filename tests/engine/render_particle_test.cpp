@@ -97,6 +97,18 @@ TEST_F(ParticleRender, BadDescriptionsGiveNoSystem) {
         113);
     ASSERT_EQ(withNul.size(), 113u);
     EXPECT_FALSE(engine::parseParticleConfig(withNul, c));
+    // Whole-number settings that no int holds keep their defaults (converting them was
+    // undefined behaviour).
+    ParticleConfig huge;
+    EXPECT_TRUE(engine::parseParticleConfig(
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        "<key>emitterType</key><real>3.26667e9</real>"
+        "<key>blendFuncSource</key><real>-1e30</real>"
+        "<key>blendFuncDestination</key><string>nan</string></dict></plist>",
+        huge));
+    EXPECT_EQ(huge.emitterType, 0);
+    EXPECT_EQ(huge.blendFuncSource, 770);
+    EXPECT_EQ(huge.blendFuncDestination, 771);
 }
 
 // Positions after `frames` steps of a fresh system, with the random source seeded.
