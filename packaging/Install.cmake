@@ -4,7 +4,7 @@
 #   share/doc/vardelune-rankd/copyright    component rankd: the same for the service
 #   share/metainfo/org.vardelune.vardelune.metainfo.xml   component game: AppStream metadata
 #   share/man/man6/vardelune.6              component game: the game's man page
-#   bin/vardelune-rankd                     component rankd: the service
+#   bin/vardelune-rankd                     component rankd: the service (VARDELUNE_RANKD_BINDIR)
 #   share/man/man8/vardelune-rankd.8        component rankd: its man page
 #   lib/systemd/system/vardelune-rankd.service   component rankd: its unit (packages only:
 #                                           the unit names /usr/bin/vardelune-rankd)
@@ -35,8 +35,12 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/man/vardelune.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 
 # The service and what comes with it, as one component for its package.
+# The service stays in bin/ when the game goes to games/, as Debian's packages put them
+# (scripts/package sets CMAKE_INSTALL_BINDIR=games).
+set(VARDELUNE_RANKD_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+    "Where the rankd component installs the service (the unit names /usr/bin)")
 if(TARGET vardelune-rankd)
-  install(TARGETS vardelune-rankd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT rankd)
+  install(TARGETS vardelune-rankd RUNTIME DESTINATION ${VARDELUNE_RANKD_BINDIR} COMPONENT rankd)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/man/vardelune-rankd.8
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT rankd)
   install(FILES ${_vd_packaging}/vardelune-rankd.service DESTINATION lib/systemd/system
