@@ -15,13 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "VardeluneVersion.h"
 #include "server/Options.h"
 #include "server/Service.h"
 #include "server/Store.h"
-
-#ifndef VARDELUNE_VERSION
-#define VARDELUNE_VERSION "0.0.0"
-#endif
 
 namespace {
 
@@ -96,7 +93,7 @@ int main(int argc, char** argv) {
             std::fputs(rankd::usageText().c_str(), stdout);
             return 0;
         case rankd::Options::Mode::Version:
-            std::printf("vardelune-rankd %s\n", VARDELUNE_VERSION);
+            std::printf("vardelune-rankd %s\n", vardelune::kVersion);
             return 0;
         case rankd::Options::Mode::Serve:
             break;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "VardeluneVersion.h"
 #include "app/CommandLine.h"
 #include "app/DemoLayer.h"
 #include "app/DesktopPaths.h"
@@ -35,9 +36,6 @@
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
 
-#ifndef VARDELUNE_VERSION
-#define VARDELUNE_VERSION "0.0.0"
-#endif
 #ifndef VARDELUNE_SHARE_DIR
 #define VARDELUNE_SHARE_DIR "/usr/local/share/vardelune"
 #endif
@@ -219,7 +217,7 @@ int main(int argc, char** argv) {
             std::fputs(usageText().c_str(), stdout);
             return 0;
         case CommandLine::Mode::Version:
-            std::printf("vardelune %s\n", VARDELUNE_VERSION);
+            std::printf("vardelune %s\n", vardelune::kVersion);
             return 0;
         case CommandLine::Mode::Play:
         case CommandLine::Mode::Headless:

@@ -1,5 +1,6 @@
 #include "data/Title_Image.h"
 
+#include "VardeluneVersion.h"
 #include "app/AppGlobals.h"
 #include "app/Navigation.h"
 #include "app/Screen.h"
@@ -74,8 +75,8 @@ bool Title_Image::init() {
 
     UiSprite("title_img_front-hd.png", {0.f, 0.f}, at(0, 0), 0, this, 3, true);
     touchToStart_ = UiSprite("touchtostart-hd.png", {0.5f, 0.5f}, at(440, 40), 0, this, 4, false);
-    UiLabel("V2.0.3", "NotoSansKR-Medium.otf", 28.f, engine::Color3B::WHITE, {0.5f, 0.f},
-            at(900, 600), 0, this, 10, true);
+    UiLabel(std::string("V") + vardelune::kVersion, "NotoSansKR-Medium.otf", 28.f,
+            engine::Color3B::WHITE, {0.5f, 0.f}, at(900, 600), 0, this, 10, true);
     for (int i = 0; i < kSoldiers; ++i) {
         soldiers_[i] = UiSprite(kRunners[i].picture, {0.f, 0.f}, at(kRunnerStartX, kRunnerY), 0,
                                 this, 2, true);

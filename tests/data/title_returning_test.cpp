@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/render/Label.h"
 #include "title_fixture.h"
 
 namespace {
@@ -15,6 +16,16 @@ protected:
         writeReturningPlayer();
     }
 };
+
+// The corner of the title names the release, the number --version prints too.
+TEST_F(ReturningTest, TheCornerShowsTheReleaseNumber) {
+    startAtTitle();
+    int shown = 0;
+    for (engine::Node* n : driver_->findAllByType("Label"))
+        if (static_cast<engine::Label*>(n)->getString() == "V2.0.3")
+            ++shown;
+    EXPECT_EQ(shown, 1);
+}
 
 TEST_F(ReturningTest, AfterOneSecondTheIntroStartsWithMusicAndTheBlinkingPrompt) {
     startAtTitle();

@@ -1,7 +1,7 @@
 // The installed game: `scripts/install` (over `cmake --install`) puts the program, its assets,
 // a desktop entry and an icon in the XDG places under any prefix; the installed program finds
 // its assets from where it is, also after the whole prefix has moved; uninstalling removes
-// exactly what was installed.
+// exactly what was installed, the folders and caches it made too, also after a move.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,12 @@ protected:
     }
     desktop::ProgramRun install(const std::vector<std::string>& args) {
         return desktop::run(VARDELUNE_SOURCE_DIR "/scripts/install", args);
+    }
+    static std::vector<std::string> everythingUnder(const fs::path& root) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            out.push_back(fs::relative(e.path(), root).string());
+        return out;
     }
     static std::vector<std::string> filesUnder(const fs::path& root) {
         std::vector<std::string> out;
@@ -105,6 +111,32 @@ TEST_F(Install, PutsTheGameInTheXdgPlacesAndRunsFromAnyPrefix) {
     ASSERT_EQ(removed.code, 0) << removed.out;
     EXPECT_EQ(filesUnder(prefix), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(prefix / "share/vardelune"));
+    // Nor a folder or a cache it made.
+    EXPECT_EQ(everythingUnder(prefix), std::vector<std::string>{});
+}
+
+TEST_F(Install, AfterAMoveTheEntryIsPointedAnewAndUninstallingRemovesEverything) {
+    // A prefix that already holds a file of someone else's: its folder stays.
+    const fs::path prefix = dir_ / "first";
+    fs::create_directories(prefix / "bin");
+    std::ofstream(prefix / "bin/other") << "not ours\n";
+    ASSERT_EQ(install({"--from", VARDELUNE_BINARY_DIR, "--prefix", prefix.string()}).code, 0);
+    const fs::path moved = dir_ / "moved place";
+    fs::rename(prefix, moved);
+
+    const desktop::ProgramRun relocated = install({"--relocate", "--prefix", moved.string()});
+    ASSERT_EQ(relocated.code, 0) << relocated.out;
+    const std::string entry =
+        desktop::slurp((moved / "share/applications/vardelune.desktop").string());
+    for (const std::string& line :
+         std::vector<std::string>{"Exec=\"" + (moved / "bin/vardelune").string() + "\"",
+                                  "TryExec=" + (moved / "bin/vardelune").string()})
+        EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line << "\n" << entry;
+    EXPECT_EQ(entry.find((dir_ / "first").string()), std::string::npos) << entry;
+
+    const desktop::ProgramRun removed = install({"--uninstall", "--prefix", moved.string()});
+    ASSERT_EQ(removed.code, 0) << removed.out;
+    EXPECT_EQ(everythingUnder(moved), (std::vector<std::string>{"bin", "bin/other"}));
 }
 
 TEST_F(Install, RefusesWhatItCannotDo) {
@@ -119,6 +151,7 @@ TEST_F(Install, RefusesWhatItCannotDo) {
          2,
          "is not a build folder"},
         {{"--uninstall", "--prefix", (dir_ / "empty").string()}, 1, "nothing installed"},
+        {{"--relocate", "--prefix", (dir_ / "empty").string()}, 1, "nothing installed"},
     };
     for (const auto& c : cases) {
         const desktop::ProgramRun run = install(c.args);

@@ -73,7 +73,7 @@ TEST_F(DesktopProgram, FlagsAnswerWithUsageOrVersion) {
         const char* says;
     } cases[] = {
         {{"--help"}, 0, "--headless"},
-        {{"--version"}, 0, "vardelune "},
+        {{"--version"}, 0, "vardelune 2.0.3\n"},
         {{"--no-such-flag"}, 2, "--headless"},
         {{"--window", "12x"}, 2, "--headless"},
         {{"--seed", "abc"}, 2, "--headless"},

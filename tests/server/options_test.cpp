@@ -140,6 +140,12 @@ TEST(RankdProgram, ExitsWithAClearCodeForEachKindOfFailure) {
     EXPECT_EQ(run({"--db", "/nonexistent-folder/ranks.sqlite", "--listen", "127.0.0.1:0"}), 1);
 }
 
+TEST(RankdProgram, NamesItsReleaseOnOneLine) {
+    rankd_test::TempDir tmp;
+    EXPECT_EQ(rankd_test::runToEnd({"--version"}, tmp / "out").exitCode, 0);
+    EXPECT_EQ(rankd_test::readWhole(tmp / "out"), "vardelune-rankd 2.0.3\n");
+}
+
 TEST(RankdProgram, StopsCleanlyOnSigterm) {
     rankd_test::TempDir tmp;
     rankd_test::RankdProcess p(tmp / "r.sqlite", tmp / "log");
