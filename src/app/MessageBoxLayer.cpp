@@ -8,7 +8,6 @@
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/Dialogs.h"
-#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
@@ -34,7 +33,6 @@ constexpr float kTextSizes[] = {26, 24, 22, 20, 18, 16};
 constexpr engine::Color3B kTextColour{0x4a, 0x2a, 0x10};  // the reset question's brown
 constexpr engine::Color3B kTitleColour{0xff, 0xf0, 0xb0};
 constexpr engine::Color3B kPressedTint{190, 190, 190};
-constexpr engine::Color4B kVeil{0, 0, 0, 115};
 
 bool hit(const engine::Sprite* button, engine::Vec2 p) {
     return button && button->getBoundingBox().containsPoint(p);
@@ -53,7 +51,6 @@ bool MessageBoxLayer::init(const std::string& text, const std::string& title, bo
         return false;
     setName("messageBox");
     onAnswer_ = std::move(answered);
-    addChild(engine::LayerColor::create(kVeil), 0);
     panel_ = UiSprite("option_msgbox-hd.png", {0.f, 0.f}, {kPanelX, kPanelY}, 0, this, 1, true);
     const bool titled = !title.empty();
     if (titled) {

@@ -1,11 +1,12 @@
 #pragma once
 // The game's own message box, drawn in its window in the art of the options' reset question:
-// a veil over the canvas, the panel with the text (and a ribbon with the title, when there is
-// one), and OK, or YES and NO. It lives in the director's overlay, above whatever screen runs,
-// so the game goes on stepping and drawing under it while it holds every touch and key: Enter
-// is OK or YES, Escape (the back key) closes it or answers NO, a click on a button answers.
-// A key counts only when it went down while the box was open, so the Enter that made the box
-// does not close it as it comes up.
+// the panel with the text (and a ribbon with the title, when there is one), and OK, or YES and
+// NO. Like that question it has no veil over the screen: a software renderer would spend
+// as much on blending one each frame as on the whole title screen under it. It lives in the
+// director's overlay, above whatever screen runs, so the game goes on stepping and drawing under it
+// while it holds every touch and key: Enter is OK or YES, Escape (the back key) closes it or
+// answers NO, a click on a button answers. A key counts only when it went down while the box was
+// open, so the Enter that made the box does not close it as it comes up.
 //
 // makeGameDialogBackend() shows the boxes the game asks for one at a time, in order; the window
 // and the browser install it.

@@ -46,7 +46,7 @@ TEST_F(WindowTest, AMessageBoxLeavesTheGameRunningAndSigtermEndsItAtOnce) {
     xdotool("key Escape");
     ASSERT_TRUE(waitForMessageBox("Vardelune")) << "Escape opened no exit prompt" << boxHint();
 
-    // Two pictures of the window with the box open differ: the soldiers run on under the veil.
+    // Two pictures of the window with the box open differ: the soldiers run on around the box.
     const std::vector<Rgb> first = screen(0, 0, 960, 640);
     ASSERT_EQ(first.size(), 960u * 640u);
     int moved = 0;

@@ -269,8 +269,8 @@ protected:
     }
     // The game's message box, drawn in the window over the running screen: its cream face at
     // three corners and its frame beside them, and (only for a box with a title, such as the exit
-    // prompt's "Vardelune") the red ribbon the title is written on. What the veil leaves of the
-    // screen under the box is never as light as the face.
+    // prompt's "Vardelune") the red ribbon the title is written on. The screens under those
+    // places (the sky of the name entry, the title and the menu) are never the face's cream.
     bool messageBoxShown(const std::string& title) {
         const bool face = near(atCanvas(170, 470), {254, 242, 217}) &&
                           near(atCanvas(780, 470), {254, 242, 217}) &&

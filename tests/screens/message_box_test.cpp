@@ -122,8 +122,8 @@ protected:
         if (engine::Node* title = b->getChildByName("messageBoxTitle")) {
             EXPECT_GE(title->getBoundingBox().minY(), shown.maxY()) << "the title over the text";
         }
-        // Behind the veil the screen is seen dimmed, not read: it is not held to the check.
-        screencheck::Pause veiled;
+        // The screen under the box is covered in part on purpose: it is not held to the check.
+        screencheck::Pause covered;
         ASSERT_TRUE(driver_->screenshot(outDir() + "/" + name + ".png"));
     }
     // The messageBox calls recorded so far.
