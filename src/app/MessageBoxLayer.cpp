@@ -20,7 +20,7 @@ constexpr char kFont[] = "NotoSansKR-Medium.otf";
 // x 477 (its shadow falls to the right).
 constexpr float kPanelX = 140, kPanelY = 110;
 constexpr float kFaceCentreX = 477;
-constexpr float kFaceTop = 494, kFaceBottom = 132;
+constexpr float kFaceTop = 494;
 constexpr float kRibbonCentreY = 500;
 constexpr float kButtonY = 187;      // centre of the buttons
 constexpr float kButtonApart = 110;  // YES and NO either side of the centre
@@ -42,13 +42,14 @@ bool hit(const engine::Sprite* button, engine::Vec2 p) {
 
 MessageBoxLayer* MessageBoxLayer::create(const std::string& text, const std::string& title,
                                          bool question, std::function<void(bool)> answered) {
-    return engine::makeAutoreleased<MessageBoxLayer>(text, title, question, std::move(answered));
+    MessageBoxLayer* box = engine::makeAutoreleased<MessageBoxLayer>();
+    if (box)
+        box->build(text, title, question, std::move(answered));
+    return box;
 }
 
-bool MessageBoxLayer::init(const std::string& text, const std::string& title, bool question,
-                           std::function<void(bool)> answered) {
-    if (!Layer::init())
-        return false;
+void MessageBoxLayer::build(const std::string& text, const std::string& title, bool question,
+                            std::function<void(bool)> answered) {
     setName("messageBox");
     onAnswer_ = std::move(answered);
     panel_ = UiSprite("option_msgbox-hd.png", {0.f, 0.f}, {kPanelX, kPanelY}, 0, this, 1, true);
@@ -87,7 +88,6 @@ bool MessageBoxLayer::init(const std::string& text, const std::string& title, bo
     keys->onKeyPressed = [this](engine::KeyCode k, engine::Event* e) { onKeyPressed(k, e); };
     keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
     events->addEventListenerWithSceneGraphPriority(keys, this);
-    return true;
 }
 
 // The text wrapped to the face's width, at the largest size at which it fits between the

@@ -32,8 +32,6 @@ public:
     // after the box has left the overlay.
     static MessageBoxLayer* create(const std::string& text, const std::string& title, bool question,
                                    std::function<void(bool)> answered);
-    bool init(const std::string& text, const std::string& title, bool question,
-              std::function<void(bool)> answered);
     const char* className() const override { return "MessageBoxLayer"; }
 
     // Closes the box with this answer, as its buttons and keys do.
@@ -48,6 +46,9 @@ public:
     float textSize() const { return textSize_; }
 
 private:
+    // The pictures, the texts and the listeners of a box made by create().
+    void build(const std::string& text, const std::string& title, bool question,
+               std::function<void(bool)> answered);
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
