@@ -9,6 +9,7 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelFit.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -22,8 +23,9 @@ constexpr float kPanelX = 140, kPanelY = 110;
 constexpr float kFaceCentreX = 477;
 constexpr float kFaceTop = 494;
 constexpr float kRibbonCentreY = 500;
-constexpr float kButtonY = 187;      // centre of the buttons
-constexpr float kButtonApart = 110;  // YES and NO either side of the centre
+constexpr engine::Size kTitleBox{380, 44};  // inside the ribbon
+constexpr float kButtonY = 187;             // centre of the buttons
+constexpr float kButtonApart = 110;         // YES and NO either side of the centre
 constexpr float kButtonTop = kButtonY + 35;
 constexpr float kTextWidth = 590;
 constexpr float kTextGap = 16;  // between the text and what is above and below it
@@ -59,6 +61,7 @@ void MessageBoxLayer::build(const std::string& text, const std::string& title, b
                  this, 2, true);
         engine::Label* label = UiLabel(title, kFont, 30.f, kTitleColour, {0.5f, 0.5f},
                                        {kFaceCentreX, kRibbonCentreY}, 0, this, 3, true);
+        engine::setFittedString(label, title, kTitleBox);
         label->setName("messageBoxTitle");
     }
     fitText(text, titled);
@@ -217,7 +220,11 @@ private:
         if (!box)
             return;
         shown_ = box;
-        engine::Director::getInstance()->getOverlay()->addChild(box);
+        engine::Director* director = engine::Director::getInstance();
+        director->getOverlay()->addChild(box);
+        // A finger already down on the screen (the window's one pointer) is taken from it: its
+        // release must not press what lies under the box.
+        director->getEventDispatcher()->dispatchTouchCancelled(0);
     }
 
     std::deque<Request> waiting_;

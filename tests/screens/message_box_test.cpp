@@ -26,6 +26,7 @@
 #include "engine/core/Scene.h"
 #include "engine/driver/Driver.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/TextField.h"
@@ -232,6 +233,29 @@ TEST_F(MessageBoxTest, AKeyThatWentDownBeforeTheBoxDoesNotAnswerIt) {
     EXPECT_NE(box(), nullptr);
     click(ok);
     EXPECT_EQ(box(), nullptr);
+}
+
+TEST_F(MessageBoxTest, AFingerDownWhenTheBoxOpensIsTakenFromTheScreen) {
+    writePlayer("Kim");
+    driver_->runScene(TitleLayer::scene());
+    waitForScreen("Title_Image");
+    std::vector<std::string> heard;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    listener->onTouchEnded = [&](engine::Touch*, engine::Event*) { heard.push_back("ended"); };
+    listener->onTouchCancelled = [&](engine::Touch*, engine::Event*) {
+        heard.push_back("cancelled");
+    };
+    // Over the title, so that it is asked first.
+    engine::Node* top = engine::Node::create();
+    driver_->runningScene()->addChild(top, 100);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, top);
+    driver_->down(400, 300);
+    engine::showMessageBox(kProgressNotSaved, "");
+    driver_->up(400, 300);
+    EXPECT_EQ(heard, std::vector<std::string>{"cancelled"});
+    ASSERT_NE(box(), nullptr);
 }
 
 TEST_F(MessageBoxTest, BoxesComeOneAtATimeInOrder) {
