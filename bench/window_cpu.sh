@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program's share of one CPU core in a real window on an X server of its own
-# (Xvfb): idle on the title screen, and in a busy battle (a late stage, the squad in the field,
+# (Xvfb): idle on the title screen, on the title with the exit prompt open over it (the game's
+# own box, under which the title goes on running), and in a busy battle (a late stage, the squad in the field,
 # a shot every second by mouse hold and release through xdotool). The frame loop runs 60 logic
 # steps a second and sleeps between them, so the title must stay far from a whole core.
 #
@@ -87,6 +88,9 @@ drag() {
 start_game
 sleep 4  # past the splash, onto the title
 title=$(measure "$game_pid")
+xdotool key Escape  # the exit prompt
+sleep 1
+prompt=$(measure "$game_pid")
 kill "$game_pid"; wait "$game_pid" 2> /dev/null || true
 
 start_game --stage 15_9
@@ -106,4 +110,5 @@ sleep 4
 pids+=($!)
 battle=$(measure "$game_pid")
 
-echo "renderer $renderer, ${seconds_each} s each: title ${title} % of a core, busy battle ${battle} % of a core"
+echo "renderer $renderer, ${seconds_each} s each: title ${title} % of a core," \
+  "title under the exit prompt ${prompt} %, busy battle ${battle} %"

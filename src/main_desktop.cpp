@@ -20,6 +20,7 @@
 #include "app/DesktopPaths.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRun.h"
+#include "app/MessageBoxLayer.h"
 #include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
@@ -58,7 +59,8 @@ std::string defaultAssets() {
 }
 
 // The desktop stands in for the phone's Java shell: no adverts, analytics only into the
-// --analytics-log file, the exit prompt as a dialog, and the language code from --lang.
+// --analytics-log file, the exit prompt as the game's own box, and the language code from
+// --lang.
 void installDesktopShell(const CommandLine& cl) {
     setShell(std::make_unique<DesktopShell>(cl.analyticsLog));
     setShellLanguage(cl.language);
@@ -170,7 +172,7 @@ int runWindow(const CommandLine& cl, const std::string& assets) {
             engine::makeMixerAudioBackend(), float(remembered.volume) / 100.f);
         engine::MasterVolumeBackend& volume = *mixer;
         engine::Audio::getInstance()->setBackend(std::move(mixer));
-        engine::setDialogBackend(engine::makeSdlDialogBackend());
+        engine::setDialogBackend(makeGameDialogBackend());
 
         GameApplication app(nav::title, {cl.language, cl.stage, cl.analyticsLog});
         app.setPauseBattleAtOnce(true);

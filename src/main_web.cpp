@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApplication.h"
+#include "app/MessageBoxLayer.h"
 #include "app/Navigation.h"
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
@@ -88,8 +89,10 @@ class BrowserShell final : public Shell {
 public:
     void call(const ShellCall& call) override {
         if (call.method == "MsgPopupAppExit") {
-            if (engine::askYesNo("Do you want to quit Vardelune?", "Vardelune"))
-                engine::web::leavePage();
+            engine::askYesNo("Do you want to quit Vardelune?", "Vardelune", [](bool yes) {
+                if (yes)
+                    engine::web::leavePage();
+            });
             return;
         }
         if (call.method == "setFlurryUserId" || call.method == "sendFlurryEvent" ||
@@ -126,7 +129,7 @@ void startGame() {
     if (!game()->window.isValid())
         std::fprintf(stderr, "Vardelune: the page cannot draw (no WebGL?)\n");
     engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
-    engine::setDialogBackend(engine::web::makeBrowserDialogBackend());
+    engine::setDialogBackend(makeGameDialogBackend());
     setShell(std::make_unique<BrowserShell>());
     setShellLanguage(cl.language);
     ranking::setServiceUrl(cl.rankingUrl);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/Dialogs.h"
 #include "engine/platform/TextField.h"
 
 namespace engine {
@@ -12,6 +13,11 @@ namespace {
 
 EventDispatcher* events() {
     return Director::getInstance()->getEventDispatcher();
+}
+
+// The field that takes the typing: none while a message box holds the keys.
+TextField* typingField() {
+    return isMessageBoxOpen() ? nullptr : TextField::focused();
 }
 
 KeyCode desktopKeyCode(SDL_Keycode key) {
@@ -52,7 +58,7 @@ KeyCode toKeyCode(SDL_Keycode key, GameKeys keys) {
 
 void dispatchKeyDown(const SDL_KeyboardEvent& e, GameKeys keys) {
     const SDL_Keycode key = e.keysym.sym;
-    if (TextField* field = TextField::focused()) {
+    if (TextField* field = typingField()) {
         if (key == SDLK_BACKSPACE) {
             field->deleteBackward();
             return;
@@ -72,12 +78,12 @@ void dispatchKeyUp(const SDL_KeyboardEvent& e, GameKeys keys) {
 }
 
 void dispatchTextInput(const SDL_TextInputEvent& e) {
-    if (TextField* field = TextField::focused())
+    if (TextField* field = typingField())
         field->insertText(e.text);
 }
 
 bool syncTextInput() {
-    const bool wanted = TextField::focused() != nullptr;
+    const bool wanted = typingField() != nullptr;
     if (wanted == (SDL_IsTextInputActive() == SDL_TRUE))
         return false;
     if (wanted)

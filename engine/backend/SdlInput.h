@@ -22,15 +22,16 @@ KeyCode toKeyCode(SDL_Keycode key, GameKeys keys);
 
 // A key went down that the host does not keep for itself: Backspace and Return go to the
 // focused text field (the field keeps the focus; its screen decides what return does), any
-// other key to the game, once (repeats are dropped).
+// other key to the game, once (repeats are dropped). While a message box is open every key
+// goes to the game, where the box takes it, and typed text goes nowhere.
 void dispatchKeyDown(const SDL_KeyboardEvent& key, GameKeys keys);
 // A key went up that the host does not keep for itself.
 void dispatchKeyUp(const SDL_KeyboardEvent& key, GameKeys keys);
 // Typed text goes to the focused text field, if any.
 void dispatchTextInput(const SDL_TextInputEvent& text);
 
-// Starts SDL's text input while a text field has the focus and stops it after; answers true
-// when it changed.
+// Starts SDL's text input while a text field has the focus (and no message box is open) and
+// stops it after; answers true when it changed.
 bool syncTextInput();
 
 // Touch 0 of the engine, driven by one pointer at a time (the mouse, or one finger): a second

@@ -159,6 +159,12 @@ void collectTopmost(Node* node, const AffineTransform& parentToWorld, uint8_t pa
 
 void Director::drawFrame(Renderer& renderer) {
     // The caller clears the frame (the window and the offscreen driver both do).
+    drawStack(renderer);
+    if (hasOverlayNodes())
+        drawScene(overlay_, renderer);
+}
+
+void Director::drawStack(Renderer& renderer) {
     Scene* scene = getRunningScene();
     if (!scene)
         return;
@@ -175,6 +181,23 @@ void Director::drawFrame(Renderer& renderer) {
         --bottom;
     for (size_t i = bottom; i <= top; ++i)
         drawScene(stack_[i], renderer);
+}
+
+Scene* Director::getOverlay() {
+    if (!overlay_) {
+        overlay_ = Scene::create();
+        overlay_->retain();
+        overlay_->onEnter();
+    }
+    return overlay_;
+}
+
+bool Director::isOverlay(const Node* node) const {
+    return node && overlay_ && node == overlay_;
+}
+
+bool Director::hasOverlayNodes() const {
+    return overlay_ && !overlay_->getChildren().empty();
 }
 
 void Director::drawScene(Scene* scene, Renderer& renderer) {
@@ -206,6 +229,13 @@ void Director::reset() {
     if (d->running_)
         d->running_->onExit();
     d->running_ = nullptr;
+    if (Scene* overlay = d->overlay_) {
+        d->overlay_ = nullptr;
+        overlay->onExit();
+        overlay->removeAllChildren();
+        overlay->cleanup();
+        overlay->release();
+    }
     std::vector<Scene*> scenes;
     scenes.swap(d->stack_);
     scenes.insert(scenes.end(), d->popped_.begin(), d->popped_.end());

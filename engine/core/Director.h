@@ -17,6 +17,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -39,12 +40,23 @@ public:
     const std::vector<Scene*>& getSceneStack() const;
     size_t getSceneCount() const;
 
+    // ---- overlay ----
+    // A scene of its own above every scene of the stack, kept across stack changes: what the
+    // game shows over whatever screen runs (its message box). It is drawn after the running
+    // scene, asked first for touches and keys, and steps like any running node. Made on first
+    // use; reset() drops it.
+    Scene* getOverlay();
+    // Whether `node` is the overlay, and whether anything is in it (neither makes it).
+    bool isOverlay(const Node* node) const;
+    bool hasOverlayNodes() const;
+
     // ---- time ----
     // One fixed logic step: apply pending stack changes, run the scheduler and the actions
     // (unless paused), then drain the autorelease pool. dt is always the animation interval.
     void stepFrame();
-    // Draws the scene on top of the stack, then its nodes with a global z-order (lowest first).
-    // Covered scenes are not drawn: a panel scene paints its own background. The caller clears.
+    // Draws the scene on top of the stack, then its nodes with a global z-order (lowest first),
+    // then the overlay. Covered scenes are not drawn: a panel scene paints its own background.
+    // The caller clears.
     void drawFrame(Renderer& renderer);
     uint64_t getFrameCount() const { return frameCount_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
@@ -84,6 +96,8 @@ public:
     void purgeCachedData();
 
 private:
+    // The running scene and those that show through below it.
+    void drawStack(Renderer& renderer);
     // One scene's tree, then its nodes with a global z-order above it.
     void drawScene(Scene* scene, Renderer& renderer);
     Director();
@@ -95,6 +109,7 @@ private:
     Scene* pendingExit_ = nullptr;
     bool pendingChange_ = false;
     std::vector<Scene*> popped_;  // released after their exit
+    Scene* overlay_ = nullptr;    // retained, running
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;

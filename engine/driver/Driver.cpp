@@ -213,7 +213,8 @@ void Driver::key(KeyCode code) {
 }
 
 void Driver::type(const std::string& utf8) {
-    if (TextField* field = TextField::focused())
+    // A message box takes no typing, as in the window.
+    if (TextField* field = isMessageBoxOpen() ? nullptr : TextField::focused())
         field->insertText(utf8);
 }
 

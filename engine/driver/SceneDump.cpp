@@ -109,6 +109,15 @@ std::string layerClass(Scene* scene) {
     return *layer->className() ? layer->className() : layer->typeName();
 }
 
+// The entries as the elements of a JSON array, and its closing bracket.
+void appendNodes(const std::vector<Entry>& entries, std::string& out) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        out += i ? ",\n  " : "\n  ";
+        out += nodeJson(entries[i]);
+    }
+    out += entries.empty() ? "]" : "\n]";
+}
+
 }  // namespace
 
 std::string dumpSceneJson() {
@@ -134,11 +143,15 @@ std::string dumpSceneJson() {
         for (const Entry& r : raised)
             collectInDrawingOrder(r.node, r.path, true, entries);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        out += i ? ",\n  " : "\n  ";
-        out += nodeJson(entries[i]);
+    appendNodes(entries, out);
+    // What is shown over every screen (a message box), only while there is something.
+    if (director->hasOverlayNodes()) {
+        entries.clear();
+        collectInDrawingOrder(director->getOverlay(), "", false, entries);
+        out += ", \"overlay\": [";
+        appendNodes(entries, out);
     }
-    out += entries.empty() ? "]}\n" : "\n]}\n";
+    out += "}\n";
     return out;
 }
 

@@ -88,8 +88,9 @@ uint32_t orderedBits(float f) {
 // The key of a node's place in drawing order, as the director draws: the scenes of the stack
 // bottom to top; in a scene, its tree (children below zero, the node, the other children) and
 // then its nodes with a global z-order by that order (ties in tree order), each with the part
-// of the tree under it. Keys compare as unsigned sequences: later is nearer the eye. Answers
-// false for a node outside the stacked scenes.
+// of the tree under it; the director's overlay above them all. Keys compare as unsigned
+// sequences: later is nearer the eye. Answers false for a node outside the stacked scenes and
+// the overlay.
 bool EventDispatcher::Impl::appendKey(const Node* node) {
     const Node* root = node;
     const Node* topmost = nullptr;  // nearest ancestor-or-self drawn in the topmost pass
@@ -99,11 +100,15 @@ bool EventDispatcher::Impl::appendKey(const Node* node) {
         else if (!topmost && n->getGlobalZOrder() != 0.f)
             topmost = n;
     }
-    const std::vector<Scene*>& stack = Director::getInstance()->getSceneStack();
+    const Director* director = Director::getInstance();
+    const std::vector<Scene*>& stack = director->getSceneStack();
     auto scene = std::find(stack.begin(), stack.end(), root);
-    if (scene == stack.end())
+    if (scene != stack.end())
+        keys.push_back(uint32_t(scene - stack.begin()));
+    else if (director->isOverlay(root))
+        keys.push_back(uint32_t(stack.size()));  // above every scene
+    else
         return false;
-    keys.push_back(uint32_t(scene - stack.begin()));
     keys.push_back(topmost ? 1u : 0u);
     // The place of `n` among its parent's children in drawing order, counting the parent's own
     // place between the children below zero and the others.

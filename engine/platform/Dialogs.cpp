@@ -1,48 +1,18 @@
 #include "engine/platform/Dialogs.h"
 
-#include <SDL.h>
-
-#include <cstdio>
-
 #include "engine/platform/PlatformLog.h"
 
 namespace engine {
 
 namespace {
 
-class SdlDialogBackend final : public DialogBackend {
-public:
-    void message(const std::string& text, const std::string& title) override {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
-                                     nullptr) != 0)
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    }
-
-    bool askYesNo(const std::string& text, const std::string& title) override {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        };
-        SDL_MessageBoxData data{};
-        data.flags = SDL_MESSAGEBOX_INFORMATION;
-        data.window = nullptr;
-        data.title = title.c_str();
-        data.message = text.c_str();
-        data.numbuttons = SDL_arraysize(buttons);
-        data.buttons = buttons;
-        int pressed = 0;
-        // A dialog that cannot be shown counts as "No": never act on an answer nobody gave.
-        if (SDL_ShowMessageBox(&data, &pressed) != 0)
-            return false;
-        return pressed == 1;
-    }
-};
-
 class SilentDialogBackend final : public DialogBackend {
 public:
     explicit SilentDialogBackend(bool yes) : yes_(yes) {}
     void message(const std::string&, const std::string&) override {}
-    bool askYesNo(const std::string&, const std::string&) override { return yes_; }
+    void ask(const std::string&, const std::string&, std::function<void(bool)> answered) override {
+        answered(yes_);
+    }
 
 private:
     bool yes_;
@@ -55,16 +25,15 @@ std::unique_ptr<DialogBackend>& current() {
 
 }  // namespace
 
-std::unique_ptr<DialogBackend> makeSdlDialogBackend() {
-    return std::make_unique<SdlDialogBackend>();
-}
-
 std::unique_ptr<DialogBackend> makeSilentDialogBackend(bool yesAnswer) {
     return std::make_unique<SilentDialogBackend>(yesAnswer);
 }
 
 void setDialogBackend(std::unique_ptr<DialogBackend> backend) {
+    // The old backend goes after the new one is in place: closing its boxes may ask for it.
+    std::unique_ptr<DialogBackend> old = std::move(current());
     current() = backend ? std::move(backend) : makeSilentDialogBackend();
+    old.reset();
 }
 
 void showMessageBox(const std::string& text, const std::string& title) {
@@ -72,10 +41,17 @@ void showMessageBox(const std::string& text, const std::string& title) {
     current()->message(text, title);
 }
 
-bool askYesNo(const std::string& text, const std::string& title) {
-    const bool yes = current()->askYesNo(text, title);
-    PlatformLog::record("messageBox", text, {title, yes ? "yes" : "no"});
-    return yes;
+void askYesNo(const std::string& text, const std::string& title,
+              std::function<void(bool yes)> answered) {
+    current()->ask(text, title, [text, title, answered = std::move(answered)](bool yes) {
+        PlatformLog::record("messageBox", text, {title, yes ? "yes" : "no"});
+        if (answered)
+            answered(yes);
+    });
+}
+
+bool isMessageBoxOpen() {
+    return current()->isOpen();
 }
 
 }  // namespace engine

@@ -64,8 +64,10 @@ DesktopShell::DesktopShell(std::string analyticsLogPath)
 
 void DesktopShell::call(const ShellCall& call) {
     if (call.method == "MsgPopupAppExit") {
-        if (engine::askYesNo("Do you want to quit Vardelune?", "Vardelune"))
-            engine::Director::getInstance()->end();
+        engine::askYesNo("Do you want to quit Vardelune?", "Vardelune", [](bool yes) {
+            if (yes)
+                engine::Director::getInstance()->end();
+        });
         return;
     }
     if (!isAnalytics(call.method) || analyticsLogPath_.empty())

@@ -57,9 +57,9 @@ private:
     std::vector<ShellCall> calls_;
 };
 
-// The desktop program's shell: no adverts; the exit prompt is a yes/no dialog that ends the
-// run on Yes; analytics calls are appended as JSON lines to `analyticsLogPath`, or dropped when
-// it is empty.
+// The desktop program's shell: no adverts; the exit prompt is a yes/no box that ends the run
+// when it is answered Yes (the game runs on meanwhile); analytics calls are appended as JSON lines
+// to `analyticsLogPath`, or dropped when it is empty.
 class DesktopShell final : public Shell {
 public:
     explicit DesktopShell(std::string analyticsLogPath = "");

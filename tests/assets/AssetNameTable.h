@@ -203,6 +203,10 @@ inline const std::vector<std::string>& plainNames() {
         "option_alert-hd.png",
         "option_alert_yes-hd.png",
         "option_alert_no-hd.png",
+        // the game's message box
+        "option_msgbox-hd.png",
+        "option_msgbox_ribbon-hd.png",
+        "option_alert_ok-hd.png",
         "guide_bg_ad-hd.png",
         "credits-hd.png",
         // fonts

@@ -4,7 +4,8 @@
 //
 //   1. A fresh data folder: clicks enter a name, Escape on the title opens the exit prompt, No
 //      keeps the game, and a click on the title leads a new player to the guide.
-//   2. The next start: a click on the title reaches the menu; Escape there opens the exit prompt.
+//   2. The next start: a click on the title reaches the menu; Escape there opens the exit prompt,
+//      which No closes; the window closed with the prompt open again ends the game.
 //   3. A battle (--stage 1_1): the squad dragged in by mouse, started, a shot fired by a mouse
 //      hold and release; the window made 1200x500 and then fullscreen at 1280x900 keeps the
 //      canvas between black bars and clicks on the pause and resume buttons land; focus loss
@@ -47,12 +48,6 @@ protected:
         windowManager_ = true;
     }
 
-    // Where canvas point (x, y) is in the window now, in window coordinates.
-    std::pair<int, int> inWindow(int x, int y) const {
-        const engine::CanvasRect c = engine::Window::fitCanvas(width_, height_, false);
-        return {c.x + int(std::lround(x * c.width / 960.0)),
-                c.y + int(std::lround((640 - y) * c.height / 640.0))};
-    }
     std::string pointer(int x, int y) const {
         const auto [wx, wy] = inWindow(x, y);
         return "mousemove --window " + window_ + " " + std::to_string(wx) + " " +
@@ -65,15 +60,7 @@ protected:
         xdotool(pointer(x, y) + " mousedown 1 " + pointer((x + toX) / 2, (y + toY) / 2) + " " +
                 pointer(toX, toY) + " mouseup 1");
     }
-    Rgb at(int x, int y) {
-        const auto [wx, wy] = inWindow(x, y);
-        const std::vector<Rgb> px = screen(wx, wy, 1, 1);
-        return px.empty() ? Rgb{-1000, -1000, -1000} : px[0];
-    }
-    static bool near(Rgb a, Rgb b, int tolerance = 18) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
-    }
+    Rgb at(int x, int y) { return atCanvas(x, y); }
     bool shows(const Probe& p) { return near(at(p.x, p.y), p.colour); }
     // Waits until `probe` shows (or, with `shown` false, until it is gone).
     bool waitFor(const Probe& probe, bool shown = true) {
@@ -85,17 +72,16 @@ protected:
                ") the window shows " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
                std::to_string(c.b);
     }
-    // Escape opens the exit prompt; its No (Escape again, sent to the prompt's own window,
-    // whoever has the focus) keeps the game running.
+    // Escape opens the exit prompt, the game's own box titled "Vardelune" in its window; its No
+    // (Escape again, taken by the box and by nothing under it) keeps the game running, and
+    // the screen under it takes the keys again.
     void exitPromptAnsweredNo() {
         xdotool("windowfocus --sync " + window_);
         xdotool("key Escape");
-        const std::string box = waitForMessageBox("Vardelune");
-        ASSERT_FALSE(box.empty()) << "Escape opened no exit prompt" << noBoxHint();
-        xdotool("key --window " + box + " Escape");
-        EXPECT_TRUE(waitUntil([&] { return gone(box); })) << "the exit prompt stayed";
+        ASSERT_TRUE(waitForMessageBox("Vardelune")) << "Escape opened no exit prompt" << boxHint();
+        xdotool("key Escape");
+        EXPECT_TRUE(waitForNoMessageBox()) << "the exit prompt stayed" << boxHint();
         EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "No ended the game";
-        xdotool("windowfocus --sync " + window_);
     }
     // The window manager closes the game's window, as its close button would.
     int closeWindow() {
@@ -187,6 +173,9 @@ TEST_F(EndToEnd, ANewPlayerMeetsTheGameByMouseAndKeyboardAndLosesNoSave) {
     ASSERT_TRUE(waitFor(kMenuCampaign)) << describe(kMenuCampaign);
     EXPECT_TRUE(shows(kMenuChallenge)) << describe(kMenuChallenge);
     ASSERT_NO_FATAL_FAILURE(exitPromptAnsweredNo());
+    // Closed with the exit prompt open: the window's close quits, as it does without a box.
+    xdotool("key Escape");
+    ASSERT_TRUE(waitForMessageBox("Vardelune")) << "Escape opened no exit prompt" << boxHint();
     EXPECT_EQ(closeWindow(), 0);
     const std::map<std::string, std::string> before = saves();
     ASSERT_TRUE(before.count("USER.plist") && before.count("SOLDIER.plist"));

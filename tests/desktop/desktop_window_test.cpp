@@ -46,21 +46,16 @@ TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
     // The field has the keyboard: its caret stands at its left end.
     ASSERT_TRUE(waitUntil([&] { return caretShown(); })) << "the name field has no caret";
     const auto emptyField = screen(300, 640 - 400, 360, 52);
-    // Enter on an empty field presses start: the player is asked for a name.
+    // Enter on an empty field presses start: the player is asked for a name, in the game's own
+    // box (no title) over the name entry.
     xdotool("windowfocus --sync " + window_);
     xdotool("key Return");
-    std::string box;
-    waitUntil([&] {
-        box = messageBoxNow("");
-        // The game says so on its error output when SDL cannot show the box: no use waiting.
-        return !box.empty() ||
-               slurp((dir_ / "game.log").string()).find(": Please input your name") !=
-                   std::string::npos;
-    });
-    ASSERT_FALSE(box.empty()) << "no message box for the empty name" << noBoxHint();
-    // The box takes its keys where they are sent, whoever has the focus.
-    xdotool("key --window " + box + " Return");
-    EXPECT_TRUE(waitUntil([&] { return gone(box); })) << "the message box stayed";
+    ASSERT_TRUE(waitForMessageBox("")) << "no message box for the empty name" << boxHint();
+    // The box has the keys: what is typed goes nowhere, and Return is its OK (not START again,
+    // which would ask once more).
+    xdotool("type --delay 30 xy");
+    xdotool("key Return");
+    EXPECT_TRUE(waitForNoMessageBox()) << "the message box stayed" << boxHint();
     EXPECT_FALSE(fs::exists(dir_ / "data" / "USER.plist"));
 
     // The field still takes the typing, and Enter starts with the name.
@@ -72,12 +67,14 @@ TEST_F(WindowTest, TheNameFieldKeepsWorkingAfterEnter) {
         return differing(emptyField, screen(300, 640 - 400, 360, 52)) > 100;
     })) << "the typing never showed";
     EXPECT_TRUE(settled(300, 640 - 400, 360, 52, 500ms));
+    EXPECT_FALSE(messageBoxShown("")) << "the Return that closed the box asked again";
     xdotool("key Return");
     std::string user;
     waitUntil([&] {
         user = slurp((dir_ / "data" / "USER.plist").string());
         return user.find("<string>Kim</string>") != std::string::npos;
     });
+    // Exactly "Kim": what was typed while the box was open reached nothing.
     EXPECT_NE(user.find("<string>Kim</string>"), std::string::npos) << user;
 
     // No sound card here: at most one line about it, and nothing from the sound libraries.

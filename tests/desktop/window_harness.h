@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "desktop_support.h"
+#include "engine/backend/sdl/Window.h"
 
 extern char** environ;
 
@@ -231,7 +233,7 @@ protected:
     // The windows on the display (the visible ones only, if asked), parents before children.
     std::vector<std::string> windows(bool onlyVisible = true) {
         // --classname '' lists every window: --name skips those whose name Xlib cannot decode
-        // for the locale, as SDL's message boxes and evilwm's own window have theirs.
+        // for the locale, as evilwm's own window has its own.
         std::istringstream ids(xdotool(std::string("search ") +
                                        (onlyVisible ? "--onlyvisible " : "") + "--classname ''"));
         std::vector<std::string> out;
@@ -248,34 +250,52 @@ protected:
         return g.count("WIDTH") ? std::to_string(g["WIDTH"]) + "x" + std::to_string(g["HEIGHT"])
                                 : "";
     }
-    // A message box the game shows now, titled `title`: SDL draws it in a top-level window of
-    // its own (from a child process), smaller than the game's window and the screen. Found by
-    // name and size rather than by the focus, which only a window manager would give it; the
-    // last match is the box itself where a window manager framed it. Empty when none shows.
-    std::string messageBoxNow(const std::string& title) {
-        std::string box;
-        for (const std::string& id : windows()) {
-            if (id == window_ || xdotool("getwindowname " + id) != title + "\n")
-                continue;
-            const std::string size = sizeOf(id);
-            if (!size.empty() && size != screenSize_ &&
-                size != std::to_string(width_) + "x" + std::to_string(height_))
-                box = id;
+    // Where canvas point (x, y) (origin bottom left) is in the window now, in window coordinates.
+    std::pair<int, int> inWindow(int x, int y) const {
+        const engine::CanvasRect c = engine::Window::fitCanvas(width_, height_, false);
+        return {c.x + int(std::lround(x * c.width / 960.0)),
+                c.y + int(std::lround((640 - y) * c.height / 640.0))};
+    }
+    // The colour the window shows now at canvas point (x, y); far off every colour when the
+    // screen cannot be read.
+    Rgb atCanvas(int x, int y) {
+        const auto [wx, wy] = inWindow(x, y);
+        const std::vector<Rgb> px = screen(wx, wy, 1, 1);
+        return px.empty() ? Rgb{-1000, -1000, -1000} : px[0];
+    }
+    static bool near(Rgb a, Rgb b, int tolerance = 18) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    // The game's message box, drawn in the window over the running screen: its cream face at
+    // three corners and its frame beside them, and (only for a box with a title, such as the exit
+    // prompt's "Vardelune") the red ribbon the title is written on. The screens under those
+    // places (the sky of the name entry, the title and the menu) are never the face's cream.
+    bool messageBoxShown(const std::string& title) {
+        const bool face = near(atCanvas(170, 470), {254, 242, 217}) &&
+                          near(atCanvas(780, 470), {254, 242, 217}) &&
+                          near(atCanvas(170, 150), {241, 217, 171}) &&
+                          near(atCanvas(147, 320), {116, 72, 37});
+        return face && near(atCanvas(290, 500), {205, 85, 72}) == !title.empty();
+    }
+    // Waits for that box; whether it came by the deadline.
+    bool waitForMessageBox(const std::string& title) {
+        return waitUntil([&] { return messageBoxShown(title); });
+    }
+    // Waits until no box shows (its face is gone); whether it went by the deadline.
+    bool waitForNoMessageBox() {
+        return waitUntil([&] { return !near(atCanvas(170, 470), {254, 242, 217}); });
+    }
+    // What the box's places show now, and what the game said, for a box that did not come.
+    std::string boxHint() {
+        std::string out = "\nat the box's places the window shows:";
+        for (const auto& [x, y] :
+             {std::pair{170, 470}, {780, 470}, {170, 150}, {147, 320}, {290, 500}}) {
+            const Rgb c = atCanvas(x, y);
+            out += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(c.r) +
+                   "," + std::to_string(c.g) + "," + std::to_string(c.b);
         }
-        return box;
-    }
-    // Waits for that message box; empty when none came by the deadline.
-    std::string waitForMessageBox(const std::string& title) {
-        std::string box;
-        waitUntil([&] { return !(box = messageBoxNow(title)).empty(); });
-        return box;
-    }
-    // Whether `window` has gone from the display (or was never there).
-    bool gone(const std::string& window) { return sizeOf(window).empty(); }
-    // Why a message box may not come: SDL's X11 box needs a core font of the X server's.
-    std::string noBoxHint() {
-        return "\n(SDL's X11 message box needs the X core fonts: the xfonts-base package)\n" +
-               slurp((dir_ / "game.log").string());
+        return out + "\n" + slurp((dir_ / "game.log").string());
     }
 
     std::string xdotool(const std::string& args) {

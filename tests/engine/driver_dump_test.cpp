@@ -151,3 +151,36 @@ TEST(SceneDump, ShowsPicturesTextsAndTheStackBottomToTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is shown over every screen (the game's message box) comes after the nodes, only while
+// there is something; the running scene's nodes stay as they were.
+TEST(SceneDump, ListsTheOverlayOnlyWhileItHoldsSomething) {
+    engine::Driver driver;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* screen = engine::Node::create();
+    screen->setName("screen");
+    scene->addChild(screen);
+    driver.runScene(scene);
+    driver.frames(1);
+    const std::string plain = driver.dumpJson();
+    EXPECT_EQ(plain.find("\"overlay\""), std::string::npos) << plain;
+
+    engine::Node* box = engine::Node::create();
+    box->setName("messageBox");
+    engine::Director::getInstance()->getOverlay()->addChild(box);
+    const std::string shown = driver.dumpJson();
+    const size_t overlay = shown.find(", \"overlay\": [");
+    ASSERT_NE(overlay, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(0, overlay) + "}\n", plain);
+    const std::vector<std::string> lines = nodeLines(shown.substr(overlay));
+    ASSERT_EQ(lines.size(), 1u) << shown;
+    EXPECT_NE(lines[0].find("\"name\": \"messageBox\""), std::string::npos) << lines[0];
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\n]}\n");
+
+    box->removeFromParent();
+    EXPECT_EQ(driver.dumpJson(), plain);
+}
+
+}  // namespace

@@ -9,14 +9,22 @@ namespace {
 using engine::PlatformLog;
 using DialogsTest = platform_test::PlatformCase;
 
+// The answers a prompt got by the time askYesNo returned (the silent backend answers at once).
+std::vector<bool> answersTo(const std::string& text, const std::string& title) {
+    std::vector<bool> answers;
+    engine::askYesNo(text, title, [&answers](bool yes) { answers.push_back(yes); });
+    return answers;
+}
+
 TEST_F(DialogsTest, SilentBackendRecordsTextTitleAndAnswer) {
     engine::setDialogBackend(engine::makeSilentDialogBackend(true));
     engine::showMessageBox("Please input your name", "Vardelune");
-    EXPECT_TRUE(engine::askYesNo("Rate the game?", "Review"));
+    EXPECT_EQ(answersTo("Rate the game?", "Review"), std::vector<bool>{true});
     engine::setDialogBackend(engine::makeSilentDialogBackend(false));
-    EXPECT_FALSE(engine::askYesNo("Rate the game?", "Review"));
+    EXPECT_EQ(answersTo("Rate the game?", "Review"), std::vector<bool>{false});
     engine::setDialogBackend(nullptr);  // back to the default: silent, answering no
-    EXPECT_FALSE(engine::askYesNo("Quit?", ""));
+    EXPECT_EQ(answersTo("Quit?", ""), std::vector<bool>{false});
+    EXPECT_FALSE(engine::isMessageBoxOpen());
 
     const auto calls = PlatformLog::find("messageBox");
     ASSERT_EQ(calls.size(), 4u);

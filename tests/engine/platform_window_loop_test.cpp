@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/Dialogs.h"
 #include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/TextureCache.h"
@@ -261,6 +262,55 @@ TEST_F(WindowLoopTest, TypedTextGoesToTheFocusedField) {
     EXPECT_TRUE(field->isFocused());
     loop_->handleEvent(text);
     EXPECT_EQ(field->getString(), "용사용사a");
+}
+
+// A dialog backend whose box stays open until the test says otherwise.
+class OpenBoxBackend final : public engine::DialogBackend {
+public:
+    explicit OpenBoxBackend(bool* open) : open_(open) {}
+    void message(const std::string&, const std::string&) override { *open_ = true; }
+    void ask(const std::string&, const std::string&, std::function<void(bool)>) override {
+        *open_ = true;
+    }
+    bool isOpen() const override { return *open_; }
+
+private:
+    bool* open_;
+};
+
+TEST_F(WindowLoopTest, WhileAMessageBoxIsOpenKeysGoToTheGameAndTypingNowhere) {
+    bool open = false;
+    engine::setDialogBackend(std::make_unique<OpenBoxBackend>(&open));
+    engine::TextField* field =
+        engine::TextField::create("", "NotoSansKR-Medium.otf", 20.f, {200.f, 40.f});
+    app_.layer->addChild(field);
+    field->attachWithIME();
+    int returns = 0;
+    field->setReturnAction([&returns] { ++returns; });
+    engine::showMessageBox("Please input your name", "");
+    ASSERT_TRUE(engine::isMessageBoxOpen());
+    engine::syncTextInput();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "the input method stays on under the box";
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "Kim", sizeof text.text.text);
+    loop_->handleEvent(text);
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    loop_->handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+    loop_->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_EQ(returns, 0);
+    const std::string enter = std::to_string(int(engine::KeyCode::ENTER));
+    EXPECT_EQ(seen_,
+              (std::vector<std::string>{"press " + enter, "release " + enter,
+                                        "press " + std::to_string(int(engine::KeyCode::OTHER))}));
+    // Closed, the field has the typing again.
+    open = false;
+    engine::syncTextInput();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    loop_->handleEvent(text);
+    EXPECT_EQ(field->getString(), "Kim");
+    engine::setDialogBackend(nullptr);
 }
 
 TEST_F(WindowLoopTest, TheVolumeKeysTurnTheMasterVolumeInTenthsUnlessTextIsTyped) {

@@ -111,6 +111,15 @@ void addOptions(Catalog& c) {
                "Delete all progress? This cannot be undone.", false);
     button(c, d, "option_alert_yes-hd.png", 160, 70, kRed, "YES");
     button(c, d, "option_alert_no-hd.png", 160, 70, kGreen, "NO");
+    // The game's message box in the reset question's art: the panel without words (the box
+    // writes its text on it), the ribbon a box with a title writes it on, and an OK beside the
+    // question's YES and NO.
+    messageBox(c, d, "option_msgbox-hd.png", 680, 420, "", "", false);
+    c.picture(d, "option_msgbox_ribbon-hd.png", 424, 60, [](cairo_t* cr, const Art&) {
+        roundRect(cr, 2, 2, 420, 56, 16);
+        fillInked(cr, lighten(hex(kRed), 0.2), darken(hex(kRed), 0.2), 2, 58, 4);
+    });
+    button(c, d, "option_alert_ok-hd.png", 160, 70, kGreen, "OK");
 }
 
 void addGuide(Catalog& c) {

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "engine/platform/Dialogs.h"
-
 // Everything the page shares with the game hangs off Module.vardelune.
 // clang-format off
 EM_JS(int, vd_page_text, (int which, const char* name, char* out, int capacity), {
@@ -149,15 +147,6 @@ EM_JS(void, vd_leave_page, (), {
     history.go(page.backTrapped ? -2 : -1);
 });
 
-EM_JS(void, vd_alert, (const char* text, const char* title), {
-    var t = UTF8ToString(title);
-    alert((t ? t + "\n\n" : "") + UTF8ToString(text));
-});
-
-EM_JS(int, vd_confirm, (const char* text), {
-    return confirm(UTF8ToString(text)) ? 1 : 0;
-});
-
 EM_JS(void, vd_mark_first_frame, (), {
     var page = Module.vardelune = Module.vardelune || {};
     page.firstFrameMs = performance.now();
@@ -217,16 +206,6 @@ std::optional<std::string> pageText(int which, const std::string& name) {
     }
 }
 
-class BrowserDialogBackend final : public DialogBackend {
-public:
-    void message(const std::string& text, const std::string& title) override {
-        vd_alert(text.c_str(), title.c_str());
-    }
-    bool askYesNo(const std::string& text, const std::string&) override {
-        return vd_confirm(text.c_str()) != 0;
-    }
-};
-
 }  // namespace
 
 std::string pageOrigin() {
@@ -272,10 +251,6 @@ std::string takeSoftText(int& deletions) {
 
 void leavePage() {
     vd_leave_page();
-}
-
-std::unique_ptr<DialogBackend> makeBrowserDialogBackend() {
-    return std::make_unique<BrowserDialogBackend>();
 }
 
 void markFirstFrame() {

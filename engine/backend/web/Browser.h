@@ -1,17 +1,12 @@
 #pragma once
-// The page around the game: its address, the browser's back button, the page's dialogs, and
-// what the page may watch (the first frame, frame times, the scene stack, a scene dump on
+// The page around the game: its address, the browser's back button, and what the page may
+// watch (the first frame, frame times, the scene stack, a scene dump on
 // request; the test in headless Chromium reads these).
 
-#include <memory>
 #include <optional>
 #include <string>
 
-namespace engine {
-
-class DialogBackend;
-
-namespace web {
+namespace engine::web {
 
 // "https://example.org" of the page's address.
 std::string pageOrigin();
@@ -45,9 +40,6 @@ void setTextWanted(bool wanted);
 // characters its Backspace took back.
 std::string takeSoftText(int& deletions);
 
-// alert() and confirm().
-std::unique_ptr<DialogBackend> makeBrowserDialogBackend();
-
 // For the page and its test: Module.vardelune.firstFrameMs (milliseconds since the page began
 // to load), .frames and .steps (counts), .frameMs (the game's work in each of the last frames:
 // input, steps, drawing) and .intervalMs (the time between them), .stack (the layer class of
@@ -58,5 +50,4 @@ void publishStack(const std::string& stack);
 bool dumpRequested();
 void publishDump(const std::string& json);
 
-}  // namespace web
-}  // namespace engine
+}  // namespace engine::web

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/driver/SceneDump.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/Dialogs.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -201,13 +202,14 @@ void WebLoop::handleEvent(const SDL_Event& e) {
 
 void WebLoop::syncTextInput() {
     if (engine::syncTextInput())
-        setTextWanted(TextField::focused() != nullptr);
+        setTextWanted(SDL_IsTextInputActive() == SDL_TRUE);
 }
 
 void WebLoop::takeOnScreenKeyboard() {
     int deletions = 0;
     const std::string typed = takeSoftText(deletions);
-    TextField* field = TextField::focused();
+    // A message box takes no typing.
+    TextField* field = isMessageBoxOpen() ? nullptr : TextField::focused();
     if (!field)
         return;
     for (; deletions > 0; --deletions)
