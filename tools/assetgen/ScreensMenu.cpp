@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
+#include "MenuGuide.h"
 #include "QuestTabs.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
@@ -12,7 +14,7 @@ namespace assetgen {
 
 void addQuests(Catalog& c) {
     const std::string d = "assets/quest";
-    scene(c, d, "Quest_bg-hd.png", 0x3a5a8a, 0x9ac0e0, "", 61);
+    backdropScene(c, d, "Quest_bg-hd.png", Backdrop::NoticeBoard, "", 61);
     for (int tab = 0; tab < 2; ++tab) {
         for (int kr = 0; kr < 2; ++kr) {
             std::string name = tab == 0 ? (kr ? "Quest_daily-hd_kr_7.png" : "Quest_daily-hd_7.png")
@@ -30,7 +32,7 @@ void addQuests(Catalog& c) {
 void addMenu(Catalog& c) {
     const std::string d = "assets/village";
     c.picture(d, "menu_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x58b0f8, 0xc8f8c0, {}, 71);
+        drawBackdrop(cr, Backdrop::Village, 71);
         TextStyle s;
         s.outlineWidth = 6;
         s.top = hex(0xfff080);
@@ -96,7 +98,7 @@ void addMenu(Catalog& c) {
 void addOptions(Catalog& c) {
     const std::string d = "assets/option";
     c.picture(d, "option_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x4a6a9a, 0xb0c8e8, {"OPTIONS", false}, 81);
+        drawBackdropScene(cr, art, Backdrop::Study, "OPTIONS", false, 81);
         TextStyle s;
         s.outlineWidth = 4;
         text(cr, art.sans(), 40, "MUSIC", 300, 640 - 428, s, 260);
@@ -115,7 +117,7 @@ void addOptions(Catalog& c) {
 
 void addGuide(Catalog& c) {
     const std::string d = "assets/guide";
-    scene(c, d, "guide_bg_ad-hd.png", 0x6a8ac0, 0xd0e0f0, "GUIDE", 91);
+    backdropScene(c, d, "guide_bg_ad-hd.png", Backdrop::Study, "GUIDE", 91);
     const char* en[7] = {
         "Drag up to five soldiers from the inn onto the field, then press START.",
         "Hold a finger on the field: its height aims the cannon and the gauge swings. Lift to "
@@ -139,22 +141,14 @@ void addGuide(Catalog& c) {
             c.picture(d, name, 760, 560, [p, k, en, kr](cairo_t* cr, const Art& art) {
                 drawPanel(cr, art, 0, 30, 760, 530,
                           {(k ? "가이드 " : "PAGE ") + std::to_string(p), k == 1}, hex(kTeal));
-                // An illustration per page from the game's own figures.
-                cairo_save(cr);
-                if (p == 5) {
-                    drawSoldier(cr, 2, 1, 200, 330, 1.3, {});
-                } else {
-                    for (int s = 0; s < 3; ++s) {
-                        drawSoldier(cr, p + s * 5, s == 2 ? 2 : 1, 200 + s * 180, 330, 1.3, {});
-                    }
-                }
-                cairo_restore(cr);
+                // What the paragraph below says, drawn with the game's own figures.
+                drawGuideIllustration(cr, art, p, k == 1);
                 drawParagraph(cr, art, {k ? kr[p - 1] : en[p - 1], k == 1}, 380, 370, 640, 30,
                               hex(0x4a2a10));
             });
         }
     }
-    scene(c, "assets/info", "credits-hd.png", 0x2a2a4a, 0x6a6a9a, "CREDITS", 92);
+    backdropScene(c, "assets/info", "credits-hd.png", Backdrop::Night, "CREDITS", 92);
 }
 
 }  // namespace assetgen
