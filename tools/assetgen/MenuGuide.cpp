@@ -5,6 +5,7 @@
 
 #include "Icons.h"
 #include "MenuArt.h"
+#include "MenuCards.h"
 #include "Soldiers.h"
 #include "Widgets.h"
 
@@ -85,13 +86,13 @@ void cannon(cairo_t* cr, double x, double y, double angleDeg) {
     fillInked(cr, hex(0xb07a40), hex(0x6a4420), y - 8, y + 36, 3);
 }
 
+// An inn card as the battle shows it, at 74 / 140 of its size.
 void innFace(cairo_t* cr, int type, double x, double y) {
-    roundRect(cr, x, y, 74, 74, 12);
-    fillInked(cr, hex(0xfff8e8), hex(0xe8cc98), y, y + 74, 3);
     cairo_save(cr);
-    roundRect(cr, x + 4, y + 4, 66, 66, 9);
-    cairo_clip(cr);
-    drawSoldierBust(cr, type, 1, x + 37, y + 30, 0.55);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, 74.0 / 140, 74.0 / 140);
+    drawCardFrame(cr);
+    drawCardPortrait(cr, type, 1);
     cairo_restore(cr);
 }
 
@@ -221,8 +222,8 @@ void page5(cairo_t* cr, const Art& art, bool korean) {
         cairo_rectangle(cr, 72 + i * 32, 144, 22, 20);
         fillInked(cr, hex(0xc8bca0), hex(0x8a8068), 144, 164, 3);
     }
-    bird(cr, 120, 230, 0.9, hex(0x60b050));
-    arrow(cr, 300, 230, 180, 230, 0);
+    arrow(cr, 360, 236, 262, 236, 0);
+    bird(cr, 196, 236, 0.9, hex(0x60b050));
     for (int i = 0; i < 3; ++i)
         heart(cr, 260 + i * 56, 128, 20);
     // The lost heart, crossed out.

@@ -85,7 +85,14 @@ void addChallenge(Catalog& c) {
                   });
     }
     const std::string r = "assets/challenge";
-    backdropScene(c, r, "challenge_bg-hd.png", Backdrop::Arena, "", 42);
+    // Behind the board: the arena, darkened where the frame's opening (40..920, 140..510) shows
+    // it, so that the rows read on a quiet field.
+    c.picture(r, "challenge_bg-hd.png", 960, 640, [](cairo_t* cr, const Art&) {
+        drawBackdrop(cr, Backdrop::Arena, 42);
+        roundRect(cr, 40, 140, 880, 370, 20);
+        setRgb(cr, hex(0x140c24), 0.72);
+        cairo_fill(cr);
+    });
     // It leads back to the four modes.
     button(c, r, "challenge_mainBtn-hd.png", 180, 80, kBlue, "MODES");
     button(c, r, "challenge_tryBtn-hd.png", 180, 80, kGreen, "TRY");

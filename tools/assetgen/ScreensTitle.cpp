@@ -124,8 +124,9 @@ void addTitleAndTutorial(Catalog& c) {
         {"tut_bub6", 460, 260, 6, 56, 344, 108, 386, 40,
          "Touch the marker, hold to charge, then let go to fire!",
          "표시를 누르고 있다가 손을 떼면 발사합니다!"},
-        // The same place; the marker is higher, at (872, 314).
-        {"tut_bub7", 460, 300, 6, 96, 344, 108, 378, 4,
+        // Higher (y 150 to 258), the second target being far above at (550, 450); the marker is
+        // at (872, 314).
+        {"tut_bub7", 460, 300, 6, 42, 344, 108, 378, 4,
          "Aim higher: touch the marker, hold and let go!",
          "더 높이 조준하세요: 표시를 누르고 떼세요!"},
         // At (900, 0) anchor (1, 0): beside the hand (860..930, 382..492), clear of the last
