@@ -251,33 +251,34 @@ void drawLevelPoint(cairo_t* cr, int state) {
     fillInked(cr, state == 2 ? hex(0x6a6a78) : hex(0x6a4424),
               state == 2 ? hex(0x4a4a58) : hex(0x3a220c), 62, 100, 3);
     // The shield.
-    cairo_move_to(cr, 38, 10);
-    cairo_line_to(cr, 98, 10);
-    cairo_line_to(cr, 98, 46);
-    cairo_curve_to(cr, 98, 62, 80, 70, 68, 76);
-    cairo_curve_to(cr, 56, 70, 38, 62, 38, 46);
+    // Wide enough for "10", centred at 74.
+    cairo_move_to(cr, 36, 8);
+    cairo_line_to(cr, 111, 8);
+    cairo_line_to(cr, 111, 46);
+    cairo_curve_to(cr, 111, 62, 88, 70, 73, 78);
+    cairo_curve_to(cr, 58, 70, 36, 62, 36, 46);
     cairo_close_path(cr);
-    fillInked(cr, lighten(c, 0.3), darken(c, 0.25), 10, 76, 3.5);
-    cairo_move_to(cr, 44, 16);
-    cairo_line_to(cr, 92, 16);
-    cairo_line_to(cr, 92, 28);
-    cairo_curve_to(cr, 76, 24, 60, 26, 44, 32);
+    fillInked(cr, lighten(c, 0.3), darken(c, 0.25), 8, 78, 3.5);
+    cairo_move_to(cr, 42, 14);
+    cairo_line_to(cr, 105, 14);
+    cairo_line_to(cr, 105, 26);
+    cairo_curve_to(cr, 84, 22, 64, 24, 42, 30);
     cairo_close_path(cr);
     setRgb(cr, hex(0xffffff), 0.35);
     cairo_fill(cr);
     if (state == 2) {
         // A small padlock at the shield's left, clear of the number.
-        roundRect(cr, 17, 18, 16, 18, 7);
+        roundRect(cr, 14, 18, 16, 18, 7);
         setRgb(cr, ink());
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        roundRect(cr, 12, 28, 26, 22, 5);
+        roundRect(cr, 9, 28, 26, 22, 5);
         fillInked(cr, hex(0xd0d0d8), hex(0x8a8a98), 28, 50, 2);
     } else if (state == 0) {
         // A check mark on the left: cleared.
-        cairo_move_to(cr, 14, 36);
-        cairo_line_to(cr, 22, 46);
-        cairo_line_to(cr, 36, 22);
+        cairo_move_to(cr, 10, 36);
+        cairo_line_to(cr, 18, 46);
+        cairo_line_to(cr, 32, 22);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         setRgb(cr, ink());
         cairo_set_line_width(cr, 8);

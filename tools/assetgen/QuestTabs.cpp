@@ -128,6 +128,19 @@ void row(cairo_t* cr, const Art& art, int tab, bool korean, int index, double si
     else
         coin(cr, 362 - width / 2 - 16, y + 62, 10);
 
+    // The claim button's place (806..936, 70 high, from its row's button corner): a sunk slot,
+    // so that a row without a button yet shows where its reward will be claimed.
+    const double by = y + 4;
+    roundRect(cr, 810, by + 4, 122, 62, 16);
+    setRgb(cr, hex(0x8a5a30), 0.18);
+    cairo_fill_preserve(cr);
+    setRgb(cr, hex(0x8a5a30), 0.45);
+    cairo_set_line_width(cr, 2);
+    double dash[2] = {6, 5};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+
     // A dark well under the white progress count of the daily rows; the one-time rows show
     // their goal in the same place.
     const double cy = 640 - kProgressY[index];
