@@ -18,8 +18,8 @@ double fromTop(double designY) {
     return kCanvasH - designY;
 }
 
-// A translucent plate that groups the parts of a screen.
-void plate(cairo_t* cr, double left, double bottom, double w, double h, double alpha = 0.28) {
+// A plate that groups the parts of a screen and quiets the shelves behind them.
+void plate(cairo_t* cr, double left, double bottom, double w, double h, double alpha = 0.5) {
     roundRect(cr, left, fromTop(bottom + h), w, h, 22);
     setRgb(cr, hex(0x10142a), alpha);
     cairo_fill_preserve(cr);
@@ -37,7 +37,7 @@ void shopScene(cairo_t* cr, const Art& art, Backdrop kind, const char* title, ui
     TextStyle s;
     s.outlineWidth = 3.5;
     s.bottom = hex(0xfff0c0);
-    text(cr, art.sans(), 36, title, 480, 46, s, 300);
+    text(cr, art.serif(), 36, title, 480, 46, s, 300);
 }
 
 // A full-screen notice over the dimmed screen: the panel from x 220 to 740 and y 200 to 470,
@@ -188,7 +188,7 @@ void itemBackground(cairo_t* cr, const Art& art) {
     // Under the cannon's buy button, seen once the third cannon is bought.
     text(cr, art.sans(), 19, "ALL CANNONS OWNED", 820, fromTop(52), dark, 196);
     // The strip of what the player owns: counts after their icons, the cannon in use.
-    plate(cr, 40, 434, 730, 96, 0.35);
+    plate(cr, 40, 434, 730, 96, 0.6);
     TextStyle light;
     light.outlineWidth = 2;
     light.bottom = hex(0xd0f0e0);
