@@ -396,6 +396,17 @@ void night(cairo_t* cr, Rng& rng) {
     cairo_fill(cr);
     ridge(cr, 520, 30, 0.006, 2.0, hex(0x2a2a5a), hex(0x1a1a3a), 0.3);
     ridge(cr, 580, 24, 0.008, 5.0, hex(0x18183a), hex(0x0e0e24), 0.2);
+    // A sleeping village on the near hill, a lit window in each house.
+    for (int i = 0; i < 6; ++i) {
+        double x = 560 + i * 60, base = 584 - 4 * (i % 3);
+        cairo_rectangle(cr, x, base - 30, 30, 34);
+        cairo_move_to(cr, x - 5, base - 28);
+        cairo_line_to(cr, x + 15, base - 46);
+        cairo_line_to(cr, x + 35, base - 28);
+        cairo_close_path(cr);
+        setRgb(cr, hex(0x0a0a1e));
+        cairo_fill(cr);
+    }
     for (int i = 0; i < 6; ++i) {
         double x = 560 + i * 60;
         cairo_rectangle(cr, x + 10, 560 - 4 * (i % 3), 8, 8);

@@ -148,7 +148,17 @@ void addGuide(Catalog& c) {
             });
         }
     }
-    backdropScene(c, "assets/info", "credits-hd.png", Backdrop::Night, "CREDITS", 92);
+    // The screen writes the contact and the code in white in the middle (about 280..720 wide,
+    // 140..330 from the bottom): a dark plaque holds them.
+    c.picture("assets/info", "credits-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawBackdropScene(cr, art, Backdrop::Night, "CREDITS", false, 92);
+        roundRect(cr, 220, 290, 520, 230, 24);
+        setRgb(cr, hex(0x0a0a20), 0.6);
+        cairo_fill_preserve(cr);
+        setRgb(cr, hex(0xffd060), 0.7);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
 }
 
 }  // namespace assetgen
