@@ -7,8 +7,8 @@ namespace assetgen {
 
 namespace {
 
-// Picture units (origin top-left): the level plate centred on (50, 74), the stat plate to the
-// right of the icons at x 66, rows centred on y 104 and 126.
+// Picture units (origin top-left): the level plate centred on (50, 74); the stats are written
+// centred at x 94 on rows y 104 and 126, their icons at x 59 before them.
 constexpr double kWindowX = 10, kWindowY = 10, kWindowW = 120, kWindowH = 78;
 
 }  // namespace
@@ -34,10 +34,10 @@ void drawCardPortrait(cairo_t* cr, int type, int grade) {
     cairo_restore(cr);
     // The plates lie over the portrait: the face picture carries them above the frame.
     // The stat plate and its icons; the numbers are written right of the icons.
-    roundRect(cr, 54, 92, 80, 42, 10);
+    roundRect(cr, 46, 92, 88, 42, 10);
     fillInked(cr, hex(0x4a3060), hex(0x2a1a38), 92, 134, 2);
-    powerIcon(cr, 66, 104, 9);
-    speedIcon(cr, 66, 126, 9);
+    powerIcon(cr, 59, 103, 8.5);
+    speedIcon(cr, 59, 124, 8.5);
     // The level plate, over the window's lower-left corner.
     roundRect(cr, 12, 63, 76, 22, 10);
     fillInked(cr, hex(0x7a4a24), hex(0x4a2810), 63, 85, 2);
