@@ -65,14 +65,29 @@ void addMenu(Catalog& c) {
                           double bob = 6 * std::sin(f * 2 * M_PI / 17);
                           cairo_save(cr);
                           cairo_translate(cr, x, y + bob);
-                          roundRect(cr, 14, 30, 102, 110, 14);
-                          fillInked(cr, hex(0xfff4dc), hex(0xe8c890), 30, 140, 4);
-                          roundRect(cr, 8, 22, 114, 20, 8);
-                          fillInked(cr, hex(0xc08040), hex(0x805020), 22, 42, 3);
+                          // A notice scroll: the paper between two rolled ends, a seal, and
+                          // the word in the display face.
+                          roundRect(cr, 20, 34, 90, 100, 6);
+                          fillInked(cr, hex(0xfff4dc), hex(0xe8c890), 34, 134, 3.5);
+                          for (int l = 0; l < 3; ++l) {
+                              cairo_move_to(cr, 34, 104 + l * 9);
+                              cairo_line_to(cr, 96 - l * 12, 104 + l * 9);
+                          }
+                          setRgb(cr, hex(0xb08850), 0.7);
+                          cairo_set_line_width(cr, 2.5);
+                          cairo_stroke(cr);
+                          for (int end = 0; end < 2; ++end) {
+                              const double rodY = end ? 130 : 24;
+                              roundRect(cr, 10, rodY, 110, 16, 8);
+                              fillInked(cr, hex(0xc08040), hex(0x7a4a20), rodY, rodY + 16, 3);
+                          }
+                          ellipse(cr, 94, 114, 11, 11);
+                          fillInked(cr, hex(0xe05040), hex(0x9a2018), 103, 125, 2);
                           TextStyle s;
                           s.outlineWidth = 3;
-                          s.bottom = hex(0xfff0a0);
-                          text(cr, art.sans(), 24, "QUEST", 65, 90, s, 100);
+                          s.top = hex(0xfff080);
+                          s.bottom = hex(0xf08020);
+                          text(cr, art.serif(), 24, "QUEST", 65, 72, s, 84);
                           if (done) {
                               ellipse(cr, 104, 34, 18, 18);
                               fillInked(cr, hex(0xff7060), hex(0xd02020), 16, 52, 3);
