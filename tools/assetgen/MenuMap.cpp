@@ -160,15 +160,18 @@ void road(cairo_t* cr) {
 
 // The header: the title ("level N", centred at (430, 60)), the boss's name (490, 110) and the
 // boss reward written upwards from (680, 182); a tag says what each of them is.
-void header(cairo_t* cr, const Art& art) {
-    // The boss's portrait frame (the boss picture covers 102..302 x 0..200).
-    roundRect(cr, 116, 50, 172, 150, 22);
-    setRgb(cr, hex(0xfff4dc), 0.55);
-    cairo_fill(cr);
-    roundRect(cr, 116, 50, 172, 150, 22);
-    setRgb(cr, hex(0x8a5a30), 0.6);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+void header(cairo_t* cr, const Art& art, bool locked) {
+    // The boss's portrait frame (the boss picture covers 102..302 x 0..200); a locked page
+    // shows no boss, so its tag stands before the name instead.
+    if (!locked) {
+        roundRect(cr, 116, 50, 172, 150, 22);
+        setRgb(cr, hex(0xfff4dc), 0.55);
+        cairo_fill(cr);
+        roundRect(cr, 116, 50, 172, 150, 22);
+        setRgb(cr, hex(0x8a5a30), 0.6);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
     // Title ribbon.
     cairo_move_to(cr, 300, 40);
     cairo_line_to(cr, 574, 40);
@@ -187,7 +190,10 @@ void header(cairo_t* cr, const Art& art) {
     // The boss's name plate; the boss's tag under its portrait, beside the plate.
     roundRect(cr, 280, 92, 420, 38, 12);
     fillInked(cr, hex(0x5a3a5a), hex(0x3a2038), 92, 130, 3);
-    tagPlate(cr, art, "BOSS", 202, 206, 70);
+    if (locked)
+        tagPlate(cr, art, "BOSS", 240, 111, 64);
+    else
+        tagPlate(cr, art, "BOSS", 202, 206, 70);
     // The reward plate: a coin before the amount, its tag before the coin.
     roundRect(cr, 584, 140, 190, 46, 14);
     fillInked(cr, hex(0x5a3a1a), hex(0x3a220c), 140, 186, 3);
@@ -227,7 +233,7 @@ void drawMapPage(cairo_t* cr, const Art& art, bool locked) {
         s.outlineWidth = 3;
         text(cr, art.sans(), 34, "LOCKED", 430, 420, s, 300);
     }
-    header(cr, art);
+    header(cr, art, locked);
 }
 
 void drawLevelPoint(cairo_t* cr, int state) {
