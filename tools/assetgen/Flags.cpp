@@ -91,11 +91,20 @@ void addFlags(Catalog& c) {
         c.picture("assets/flag", std::string(f.code) + "-hd.png", 60, 40,
                   [f](cairo_t* cr, const Art&) { drawFlag(cr, f); });
     }
-    c.picture("assets/flag", "default_country-hd.png", 60, 40, [](cairo_t* cr, const Art& art) {
-        drawFlag(cr, {"", 0, 0xd0d0d8, 0xd0d0d8, 0xd0d0d8});
-        TextStyle s;
-        s.top = s.bottom = hex(0x5a5a68);
-        text(cr, art.sans(), 26, "?", 30, 20, s, 0);
+    // A country the board does not know: a blue banner with a globe, not a missing picture.
+    c.picture("assets/flag", "default_country-hd.png", 60, 40, [](cairo_t* cr, const Art&) {
+        drawFlag(cr, {"", 0, 0x3a70c0, 0x3a70c0, 0x3a70c0});
+        ellipse(cr, 30, 20, 13, 13);
+        setRgb(cr, hex(0x7ad0ff));
+        cairo_fill_preserve(cr);
+        setRgb(cr, hex(0xffffff));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        ellipse(cr, 30, 20, 6, 13);
+        cairo_move_to(cr, 17, 20);
+        cairo_line_to(cr, 43, 20);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     });
 }
 

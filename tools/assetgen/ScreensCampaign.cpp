@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
+#include "MenuMap.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
 #include "Widgets.h"
@@ -10,8 +12,10 @@ namespace assetgen {
 
 void addCampaign(Catalog& c) {
     const std::string d = "assets/campaign";
-    scene(c, d, "campain_bg-hd.png", 0x5ab0f0, 0xc8f0a0, "CAMPAIGN", 31);
-    button(c, "assets/shop", "shop_main_btn-hd.png", 130, 60, kBlue, "MAIN");
+    // The map pages lie on a table: the page covers all but its wooden rim.
+    backdropScene(c, d, "campain_bg-hd.png", Backdrop::MapTable, "", 31);
+    // Every screen that shows it leads back to the main menu with it.
+    button(c, "assets/shop", "shop_main_btn-hd.png", 130, 60, kBlue, "MENU");
     for (int dir = 0; dir <= 1; ++dir) {
         c.picture(d, dir ? "campain_nextBtn-hd.png" : "campain_prevBtn-hd.png", 96, 120,
                   [dir](cairo_t* cr, const Art&) {
@@ -31,29 +35,7 @@ void addCampaign(Catalog& c) {
     button(c, "assets/shop", "shop_cancelBtn-hd.png", 200, 76, kRed, "CANCEL");
     for (int lock = 0; lock <= 1; ++lock) {
         c.picture(d, lock ? "map_bg_lock-hd.png" : "map_bg-hd.png", 860, 520,
-                  [lock](cairo_t* cr, const Art& art) {
-                      drawPanel(cr, art, 0, 30, 860, 490, {}, hex(kOrange));
-                      // A dotted road joining the ten level points.
-                      setRgb(cr, hex(0xb08850));
-                      cairo_set_line_width(cr, 8);
-                      double dash[2] = {14, 10};
-                      cairo_set_dash(cr, dash, 2, 0);
-                      cairo_move_to(cr, 183, 350);
-                      cairo_curve_to(cr, 400, 300, 600, 330, 673, 330);
-                      cairo_curve_to(cr, 500, 420, 300, 420, 173, 470);
-                      cairo_stroke(cr);
-                      cairo_set_dash(cr, nullptr, 0, 0);
-                      if (lock) {
-                          setRgb(cr, hex(0x000000), 0.45);
-                          roundRect(cr, 12, 42, 830, 448, 18);
-                          cairo_fill(cr);
-                          roundRect(cr, 380, 250, 100, 120, 14);
-                          fillInked(cr, hex(0xffd060), hex(0xc08020), 250, 370, 5);
-                          TextStyle s;
-                          s.outlineWidth = 3;
-                          text(cr, art.sans(), 34, "LOCKED", 430, 420, s, 300);
-                      }
-                  });
+                  [lock](cairo_t* cr, const Art& art) { drawMapPage(cr, art, lock == 1); });
     }
     // A flat stamp: the map places it just below the boss reward, which it must not cover.
     c.picture(d, "campain_map_complete-hd.png", 220, 46, [](cairo_t* cr, const Art& art) {
@@ -65,25 +47,10 @@ void addCampaign(Catalog& c) {
         s.top = s.bottom = hex(0xd02020);
         text(cr, art.sans(), 28, "CLEAR!", 110, 23, s, 180);
     });
-    const uint32_t point[3] = {0x50c040, 0xffb020, 0x8a8a9a};
     const char* names[3] = {"campain_completeBtn-hd.png", "campain_currentBtn-hd.png",
                             "campain_lockBtn-hd.png"};
     for (int i = 0; i < 3; ++i) {
-        // The circle fills the point's 106 x 106 square. The level number stands right of the
-        // middle and above it (by 62 to 74 units, and 64 up): a plate across the circle carries
-        // it, reaching a little past the circle for the wide "10".
-        c.picture(d, names[i], 114, 106, [i, point](cairo_t* cr, const Art&) {
-            ellipse(cr, 53, 53, 48, 48);
-            fillInked(cr, lighten(hex(point[i]), 0.3), darken(hex(point[i]), 0.2), 5, 101, 5);
-            gloss(cr, 10, 8, 86, 86, 43);
-            roundRect(cr, 24, 18, 88, 46, 16);
-            fillInked(cr, darken(hex(point[i]), 0.25), darken(hex(point[i]), 0.45), 18, 64, 3);
-            if (i == 2) {
-                // Low in the circle: the level number covers its upper half.
-                roundRect(cr, 38, 64, 30, 24, 5);
-                fillFlat(cr, hex(0x5a5a68), 3);
-            }
-        });
+        c.picture(d, names[i], 114, 106, [i](cairo_t* cr, const Art&) { drawLevelPoint(cr, i); });
     }
     for (int n = 1; n <= 3; ++n) {
         c.picture(d, "campain_star" + std::to_string(n) + "-hd.png", 86, 30,
@@ -102,7 +69,7 @@ void addCampaign(Catalog& c) {
 
 void addChallenge(Catalog& c) {
     const std::string d = "assets/6th_update/challenge_modeselect";
-    scene(c, d, "challenge_mode_bg_ad-hd.png", 0x302060, 0x9050a0, "CHALLENGE", 41);
+    backdropScene(c, d, "challenge_mode_bg_ad-hd.png", Backdrop::Arena, "CHALLENGE", 41);
     const char* modes[4] = {"NORMAL", "SPEED", "HEAVY", "HARD"};
     const uint32_t cols[4] = {kGreen, kBlue, kOrange, kRed};
     for (int m = 0; m < 4; ++m) {
@@ -118,8 +85,16 @@ void addChallenge(Catalog& c) {
                   });
     }
     const std::string r = "assets/challenge";
-    scene(c, r, "challenge_bg-hd.png", 0x201848, 0x604090, "", 42);
-    button(c, r, "challenge_mainBtn-hd.png", 180, 80, kBlue, "MAIN");
+    // Behind the board: the arena, darkened where the frame's opening (40..920, 140..510) shows
+    // it, so that the rows read on a quiet field.
+    c.picture(r, "challenge_bg-hd.png", 960, 640, [](cairo_t* cr, const Art&) {
+        drawBackdrop(cr, Backdrop::Arena, 42);
+        roundRect(cr, 40, 140, 880, 370, 20);
+        setRgb(cr, hex(0x140c24), 0.72);
+        cairo_fill(cr);
+    });
+    // It leads back to the four modes.
+    button(c, r, "challenge_mainBtn-hd.png", 180, 80, kBlue, "MODES");
     button(c, r, "challenge_tryBtn-hd.png", 180, 80, kGreen, "TRY");
     button(c, r, "challenge_closeBtn-hd.png", 160, 70, kRed, "CLOSE");
     button(c, "assets/tutorial_IMG", "challenge_retryBtn-hd.png", 180, 80, kOrange, "RETRY");

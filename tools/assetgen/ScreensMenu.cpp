@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
+#include "MenuGuide.h"
 #include "QuestTabs.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
@@ -12,7 +14,7 @@ namespace assetgen {
 
 void addQuests(Catalog& c) {
     const std::string d = "assets/quest";
-    scene(c, d, "Quest_bg-hd.png", 0x3a5a8a, 0x9ac0e0, "", 61);
+    backdropScene(c, d, "Quest_bg-hd.png", Backdrop::NoticeBoard, "", 61);
     for (int tab = 0; tab < 2; ++tab) {
         for (int kr = 0; kr < 2; ++kr) {
             std::string name = tab == 0 ? (kr ? "Quest_daily-hd_kr_7.png" : "Quest_daily-hd_7.png")
@@ -30,7 +32,7 @@ void addQuests(Catalog& c) {
 void addMenu(Catalog& c) {
     const std::string d = "assets/village";
     c.picture(d, "menu_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x58b0f8, 0xc8f8c0, {}, 71);
+        drawBackdrop(cr, Backdrop::Village, 71);
         TextStyle s;
         s.outlineWidth = 6;
         s.top = hex(0xfff080);
@@ -63,14 +65,29 @@ void addMenu(Catalog& c) {
                           double bob = 6 * std::sin(f * 2 * M_PI / 17);
                           cairo_save(cr);
                           cairo_translate(cr, x, y + bob);
-                          roundRect(cr, 14, 30, 102, 110, 14);
-                          fillInked(cr, hex(0xfff4dc), hex(0xe8c890), 30, 140, 4);
-                          roundRect(cr, 8, 22, 114, 20, 8);
-                          fillInked(cr, hex(0xc08040), hex(0x805020), 22, 42, 3);
+                          // A notice scroll: the paper between two rolled ends, a seal, and
+                          // the word in the display face.
+                          roundRect(cr, 20, 34, 90, 100, 6);
+                          fillInked(cr, hex(0xfff4dc), hex(0xe8c890), 34, 134, 3.5);
+                          for (int l = 0; l < 3; ++l) {
+                              cairo_move_to(cr, 34, 104 + l * 9);
+                              cairo_line_to(cr, 96 - l * 12, 104 + l * 9);
+                          }
+                          setRgb(cr, hex(0xb08850), 0.7);
+                          cairo_set_line_width(cr, 2.5);
+                          cairo_stroke(cr);
+                          for (int end = 0; end < 2; ++end) {
+                              const double rodY = end ? 130 : 24;
+                              roundRect(cr, 10, rodY, 110, 16, 8);
+                              fillInked(cr, hex(0xc08040), hex(0x7a4a20), rodY, rodY + 16, 3);
+                          }
+                          ellipse(cr, 94, 114, 11, 11);
+                          fillInked(cr, hex(0xe05040), hex(0x9a2018), 103, 125, 2);
                           TextStyle s;
                           s.outlineWidth = 3;
-                          s.bottom = hex(0xfff0a0);
-                          text(cr, art.sans(), 24, "QUEST", 65, 90, s, 100);
+                          s.top = hex(0xfff080);
+                          s.bottom = hex(0xf08020);
+                          text(cr, art.serif(), 24, "QUEST", 65, 72, s, 84);
                           if (done) {
                               ellipse(cr, 104, 34, 18, 18);
                               fillInked(cr, hex(0xff7060), hex(0xd02020), 16, 52, 3);
@@ -96,7 +113,7 @@ void addMenu(Catalog& c) {
 void addOptions(Catalog& c) {
     const std::string d = "assets/option";
     c.picture(d, "option_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x4a6a9a, 0xb0c8e8, {"OPTIONS", false}, 81);
+        drawBackdropScene(cr, art, Backdrop::Study, "OPTIONS", false, 81);
         TextStyle s;
         s.outlineWidth = 4;
         text(cr, art.sans(), 40, "MUSIC", 300, 640 - 428, s, 260);
@@ -124,7 +141,7 @@ void addOptions(Catalog& c) {
 
 void addGuide(Catalog& c) {
     const std::string d = "assets/guide";
-    scene(c, d, "guide_bg_ad-hd.png", 0x6a8ac0, 0xd0e0f0, "GUIDE", 91);
+    backdropScene(c, d, "guide_bg_ad-hd.png", Backdrop::Study, "GUIDE", 91);
     const char* en[7] = {
         "Drag up to five soldiers from the inn onto the field, then press START.",
         "Hold a finger on the field: its height aims the cannon and the gauge swings. Lift to "
@@ -148,22 +165,24 @@ void addGuide(Catalog& c) {
             c.picture(d, name, 760, 560, [p, k, en, kr](cairo_t* cr, const Art& art) {
                 drawPanel(cr, art, 0, 30, 760, 530,
                           {(k ? "가이드 " : "PAGE ") + std::to_string(p), k == 1}, hex(kTeal));
-                // An illustration per page from the game's own figures.
-                cairo_save(cr);
-                if (p == 5) {
-                    drawSoldier(cr, 2, 1, 200, 330, 1.3, {});
-                } else {
-                    for (int s = 0; s < 3; ++s) {
-                        drawSoldier(cr, p + s * 5, s == 2 ? 2 : 1, 200 + s * 180, 330, 1.3, {});
-                    }
-                }
-                cairo_restore(cr);
+                // What the paragraph below says, drawn with the game's own figures.
+                drawGuideIllustration(cr, art, p, k == 1);
                 drawParagraph(cr, art, {k ? kr[p - 1] : en[p - 1], k == 1}, 380, 370, 640, 30,
                               hex(0x4a2a10));
             });
         }
     }
-    scene(c, "assets/info", "credits-hd.png", 0x2a2a4a, 0x6a6a9a, "CREDITS", 92);
+    // The screen writes the contact and the code in white in the middle (about 280..720 wide,
+    // 140..330 from the bottom): a dark plaque holds them.
+    c.picture("assets/info", "credits-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawBackdropScene(cr, art, Backdrop::Night, "CREDITS", false, 92);
+        roundRect(cr, 220, 290, 520, 230, 24);
+        setRgb(cr, hex(0x0a0a20), 0.6);
+        cairo_fill_preserve(cr);
+        setRgb(cr, hex(0xffd060), 0.7);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
 }
 
 }  // namespace assetgen

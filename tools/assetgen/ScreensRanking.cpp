@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
 #include "ScreenFamilies.h"
 #include "Widgets.h"
 
@@ -20,7 +21,7 @@ constexpr double kOpenX = 40, kOpenY = 140, kOpenW = 880, kOpenH = 370;
 
 void addFront(Catalog& c) {
     c.picture(kDir, "challenge_frontbg_ad-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x302060, 0x604090, {"RANKING", false}, 43);
+        drawBackdropScene(cr, art, Backdrop::Arena, "RANKING", false, 43);
         // The board shows through the opening.
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -36,6 +37,27 @@ void addFront(Catalog& c) {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     });
+}
+
+// The squad's rack across the row's middle and right: a socket at each of the five places a
+// face can take (x 770 down to 386, 96 apart; the face's frame 6..46 from the top, the level
+// written under it), so a squad of fewer than five leaves empty sockets, not a bare field.
+void squadRack(cairo_t* cr, uint32_t field) {
+    roundRect(cr, 380, 4, 484, 74, 12);
+    setRgb(cr, darken(hex(field), 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double x = 770 - 96 * i;
+        roundRect(cr, x + 4, 6, 50, 40, 9);
+        setRgb(cr, lighten(hex(field), 0.18));
+        cairo_fill_preserve(cr);
+        setRgb(cr, hex(0x000000), 0.4);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        starPath(cr, x + 29, 26, 9, 4, 5);
+        setRgb(cr, hex(0xffffff), 0.12);
+        cairo_fill(cr);
+    }
 }
 
 // Rows of 880 x 84, placed 80 apart: each reaches 4 units over the top of the one above, so
@@ -60,6 +82,7 @@ void addRows(Catalog& c) {
             const double fieldX = r.medal ? 104 : 66;
             roundRect(cr, fieldX, 3, 868 - fieldX, 76, 12);
             fillInked(cr, lighten(hex(r.field), 0.08), hex(r.field), 3, 79, 2);
+            squadRack(cr, r.field);
             if (r.medal == 0)
                 return;
             starPath(cr, 72, 44, 28, 13, 5);
@@ -84,13 +107,22 @@ void addMyRanking(Catalog& c) {
         roundRect(cr, 14, 38, 806, 484, 18);
         fillInked(cr, hex(0xfff4dc), hex(0xf0d8a8), 38, 522, 3);
 
-        // Rank, name and score (canvas (270, 430), (670, 454), (670, 400)).
+        // Rank, name and score (canvas (270, 430), (670, 454), (670, 400)), each with its tag:
+        // the gold rank stands on a near-black plaque with a light rim.
         roundRect(cr, 52, 68, 320, 76, 16);
-        fillInked(cr, hex(0x4a3470), hex(0x2c1c48), 68, 144, 3);
+        fillInked(cr, hex(0x24163a), hex(0x120a20), 68, 144, 3);
+        roundRect(cr, 57, 73, 310, 66, 12);
+        setRgb(cr, hex(0xffd060), 0.6);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
         roundRect(cr, 442, 64, 340, 44, 12);
         fillInked(cr, hex(0xffffff), hex(0xfff8ea), 64, 108, 3);
         roundRect(cr, 442, 118, 340, 44, 12);
         fillInked(cr, hex(0x3a2a50), hex(0x2a1c3c), 118, 162, 3);
+
+        tagPlate(cr, art, "RANK", 112, 68, 64);
+        tagPlate(cr, art, "NAME", 408, 86, 58);
+        tagPlate(cr, art, "SCORE", 408, 140, 58);
 
         // The squad's faces (canvas heights 220 to 360).
         roundRect(cr, 34, 172, 772, 156, 18);

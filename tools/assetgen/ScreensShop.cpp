@@ -2,43 +2,16 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
 #include "Widgets.h"
 
 namespace assetgen {
 
-namespace {
-
-struct Area {
-    double left, bottom, width, height;
-};
-struct Body {
-    double centreX, top, width;
-};
-
-// A full-screen box: the screen dimmed, a panel over `panel`, its body text from `body`, and
-// a coin before the price the screen writes at (690, 280) when `priceCoin`.
-void shopBox(Catalog& c, const std::string& dir, const std::string& name, Area panel,
-             const std::string& title, const std::string& words, Body body, bool priceCoin) {
-    c.picture(dir, name, 960, 640, [=](cairo_t* cr, const Art& art) {
-        setRgb(cr, hex(0x000000), 0.45);
-        cairo_paint(cr);
-        const double top = 640 - panel.bottom - panel.height;
-        drawPanel(cr, art, panel.left, top + 24, panel.width, panel.height - 24, {title},
-                  hex(kRed));
-        drawParagraph(cr, art, {words}, body.centreX, 640 - body.top, body.width, 26,
-                      hex(0x4a2a10));
-        if (priceCoin)
-            coin(cr, 668, 640 - 300, 16);
-    });
-}
-
-}  // namespace
-
 void addShops(Catalog& c) {
     const std::string h = "assets/shop/selectShop";
-    scene(c, h, "shop_select_bg-hd.png", 0x7a4a2a, 0xd8a060, "", 51);
+    backdropScene(c, h, "shop_select_bg-hd.png", Backdrop::ShopHall, "", 51);
     // Centred at (480, 380): the panel holds the three buttons (y 176 to 464) below the valance.
     c.picture(h, "shop_select_box-hd.png", 440, 430, [](cairo_t* cr, const Art& art) {
         drawPanel(cr, art, 0, 40, 440, 390, {"SHOP", false}, hex(kOrange));
@@ -92,7 +65,7 @@ void addShops(Catalog& c) {
     });
 
     const std::string s = "assets/shop";
-    scene(c, s, "shop_bg-hd.png", 0x8a5a30, 0xe8c080, "SOLDIER SHOP", 52);
+    backdropScene(c, s, "shop_bg-hd.png", Backdrop::ShopHall, "SOLDIER SHOP", 52);
     button(c, s, "shop_back-hd.png", 130, 60, kBlue, "BACK");
     button(c, s, "shop_general_btn_up-hd.png", 230, 60, kGrey, "GENERAL");
     button(c, s, "shop_general_btn_down-hd.png", 230, 60, kOrange, "GENERAL", true);
@@ -123,12 +96,24 @@ void addShops(Catalog& c) {
         fillInked(cr, hex(0x4a3060), hex(0x2a1a38), 2, 34, 2.5);
         coin(cr, 20, 18, 13);
     });
-    // The soldier shop's two boxes cover the screen; each panel sits where the screen puts the
-    // box's buttons, figure and price (canvas units from the lower left).
-    shopBox(c, s, "shop_sell_bg-hd.png", {330, 110, 560, 390}, "SELL", "Sell this soldier for",
-            {760, 420, 220}, true);
-    shopBox(c, s, "shop_noMoney_bg-hd.png", {380, 190, 460, 290}, "SORRY",
-            "You do not have enough coins.", {610, 410, 380}, false);
+    // The soldier shop's two boxes cover the screen in the item and upgrade shops' notice
+    // style. Each panel is centred on what the screen puts in it: the sell box on its Cancel
+    // and OK buttons (372..850), the figure (410..610, 230..430) and the price at (690, 280);
+    // the no-money box on its OK button (510..710, 230..306), as wide and high as the other
+    // shops' notices.
+    c.picture(s, "shop_sell_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawNotice(cr, art,
+                   {330, 640 - 500, 560, 390, "SELL", "Sell this soldier for", 760, 640 - 420, 220,
+                    0, 0, 0});
+        // A well under the price, its coin before it.
+        numberWell(cr, 652, 640 - 322, 200, 50);
+        coin(cr, 672, 640 - 297, 17);
+    });
+    c.picture(s, "shop_noMoney_bg-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
+        drawNotice(cr, art,
+                   {350, 640 - 470, 520, 270, "SORRY", "You do not have enough coins.", 680,
+                    640 - 410, 250, 1, 432, 640 - 330});
+    });
 
     // The upgrade shop and the item shop: addShopGoods (ScreensShopGoods.cpp).
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
 #include "ScreenFamilies.h"
 #include "Widgets.h"
 
@@ -17,8 +18,8 @@ double fromTop(double designY) {
     return kCanvasH - designY;
 }
 
-// A translucent plate that groups the parts of a screen.
-void plate(cairo_t* cr, double left, double bottom, double w, double h, double alpha = 0.28) {
+// A plate that groups the parts of a screen and quiets the shelves behind them.
+void plate(cairo_t* cr, double left, double bottom, double w, double h, double alpha = 0.5) {
     roundRect(cr, left, fromTop(bottom + h), w, h, 22);
     setRgb(cr, hex(0x10142a), alpha);
     cairo_fill_preserve(cr);
@@ -28,16 +29,15 @@ void plate(cairo_t* cr, double left, double bottom, double w, double h, double a
 }
 
 // The scene with its title banner kept between the counter (to x 300) and the back button.
-void shopScene(cairo_t* cr, const Art& art, uint32_t top, uint32_t bottom, const char* title,
-               uint64_t seed) {
-    drawScene(cr, art, top, bottom, {}, seed);
+void shopScene(cairo_t* cr, const Art& art, Backdrop kind, const char* title, uint64_t seed) {
+    drawBackdrop(cr, kind, seed);
     roundRect(cr, 316, 14, 328, 64, 20);
     fillInked(cr, hex(0xffd060), hex(0xe09020), 14, 78, 4);
     gloss(cr, 316, 14, 328, 64, 20);
     TextStyle s;
     s.outlineWidth = 3.5;
     s.bottom = hex(0xfff0c0);
-    text(cr, art.sans(), 36, title, 480, 46, s, 300);
+    text(cr, art.serif(), 36, title, 480, 46, s, 300);
 }
 
 // A full-screen notice over the dimmed screen: the panel from x 220 to 740 and y 200 to 470,
@@ -45,31 +45,16 @@ void shopScene(cairo_t* cr, const Art& art, uint32_t top, uint32_t bottom, const
 void noticeBox(Catalog& c, const std::string& dir, const std::string& name,
                const std::string& words, bool gems) {
     c.picture(dir, name, 960, 640, [words, gems](cairo_t* cr, const Art& art) {
-        setRgb(cr, hex(0x000000), 0.45);
-        cairo_paint(cr);
-        drawPanel(cr, art, 220, fromTop(470) + 24, 520, 270 - 24, {"SORRY", false}, hex(kRed));
-        drawParagraph(cr, art, {words, false}, 370, fromTop(404), 250, 26, hex(0x4a2a10));
-        // An empty purse: the coin or gem that is missing, crossed out.
-        const double cx = 610, cy = fromTop(300);
-        if (gems)
-            gem(cr, cx, cy, 52, hex(0x40c0ff));
-        else
-            coin(cr, cx, cy, 52);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (int pass = 0; pass < 2; ++pass) {
-            setRgb(cr, pass == 0 ? ink() : hex(0xff5040));
-            cairo_set_line_width(cr, pass == 0 ? 18 : 10);
-            cairo_move_to(cr, cx - 44, cy - 44);
-            cairo_line_to(cr, cx + 44, cy + 44);
-            cairo_stroke(cr);
-        }
+        drawNotice(cr, art,
+                   {220, fromTop(470), 520, 270, "SORRY", words, 370, fromTop(410), 250,
+                    gems ? 2 : 1, 610, fromTop(330)});
     });
 }
 
 // ---- upgrade shop ----
 
 void upgradeBackground(cairo_t* cr, const Art& art) {
-    shopScene(cr, art, 0x30406a, 0x8090c0, "UPGRADE SHOP", 53);
+    shopScene(cr, art, Backdrop::ShopHall, "UPGRADE SHOP", 53);
     // The inn's nine slots (x 54..506, y 44..500) and the soldier's side.
     plate(cr, 38, 30, 484, 484);
     plate(cr, 540, 26, 406, 500);
@@ -96,11 +81,10 @@ void upgradeCaption(cairo_t* cr, const Art& art) {
     s.outlineWidth = 2;
     s.bottom = hex(0xa0e0ff);
     text(cr, art.sans(), 17, "LEVEL", 74, 24, s, 130);
-    // The stat icons of the face icons: the red star of the first stat, the boot of the
-    // second (it drives the walk back).
-    starPath(cr, 234, 38, 13, 6, 4);
-    fillInked(cr, hex(0xff8070), hex(0xd03030), 25, 51, 2);
-    boot(cr, 236, 74, 0.62);
+    // The stat icons every soldier card uses: the sword of the first stat, the winged boot of
+    // the second (it drives the walk back).
+    powerIcon(cr, 234, 38, 13);
+    speedIcon(cr, 236, 74, 13);
     text(cr, art.sans(), 14, "POWER", 180, 38, s, 54);
     text(cr, art.sans(), 14, "SPEED", 180, 74, s, 54);
 }
@@ -180,7 +164,7 @@ void itemIcon(cairo_t* cr, int item, double cx, double cy, double s) {
 }
 
 void itemBackground(cairo_t* cr, const Art& art) {
-    shopScene(cr, art, 0x2a6a5a, 0xa0e0b0, "ITEM SHOP", 54);
+    shopScene(cr, art, Backdrop::ShopHall, "ITEM SHOP", 54);
     TextStyle dark;
     dark.top = dark.bottom = hex(0x5a3418);
     // The cards, each under its buy button.
@@ -204,7 +188,7 @@ void itemBackground(cairo_t* cr, const Art& art) {
     // Under the cannon's buy button, seen once the third cannon is bought.
     text(cr, art.sans(), 19, "ALL CANNONS OWNED", 820, fromTop(52), dark, 196);
     // The strip of what the player owns: counts after their icons, the cannon in use.
-    plate(cr, 40, 434, 730, 96, 0.35);
+    plate(cr, 40, 434, 730, 96, 0.6);
     TextStyle light;
     light.outlineWidth = 2;
     light.bottom = hex(0xd0f0e0);

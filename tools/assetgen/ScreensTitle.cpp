@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Icons.h"
+#include "MenuArt.h"
+#include "MenuTutorial.h"
 #include "ScreenFamilies.h"
 #include "Soldiers.h"
 #include "Widgets.h"
@@ -12,7 +14,7 @@ namespace assetgen {
 void addTitleAndTutorial(Catalog& c) {
     const std::string t = "assets/title_Img";
     c.picture(t, "Default.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x1a2a5a, 0x5a8ad0, {}, 101);
+        drawBackdrop(cr, Backdrop::Night, 101);
         TextStyle s;
         s.outlineWidth = 6;
         s.top = hex(0xfff080);
@@ -65,7 +67,7 @@ void addTitleAndTutorial(Catalog& c) {
                   });
     }
     c.picture(t, "input_name-hd.png", 960, 640, [](cairo_t* cr, const Art& art) {
-        drawScene(cr, art, 0x3a70c0, 0xc0e0ff, {"WELCOME", false}, 103);
+        drawBackdropScene(cr, art, Backdrop::Village, "WELCOME", false, 103);
         drawPanel(cr, art, 220, 170, 520, 260, {}, hex(kOrange));
         TextStyle s;
         s.top = s.bottom = hex(0x4a2a10);
@@ -96,73 +98,76 @@ void addTitleAndTutorial(Catalog& c) {
         roundRect(cr, 4, 44, 62, 60, 20);
         fillInked(cr, hex(0xfff0e0), hex(0xf0c8a0), 44, 104, 3);
     });
-    // room: the bubbles of the shooting steps stand at the bottom right, where the hand points
-    // up at the marker; their right part stays clear for it and their tail points at it.
+    // Each balloon is drawn inside its picture where it covers nothing the step needs: the
+    // inn's faces, the magic buttons, the count label, the targets. The pictures stand where
+    // the tutorial puts them (anchored at their bottom edge); the rest of each is clear.
+    // Balloon and tail tip in picture units (origin top-left).
     struct Bubble {
         const char* name;
-        int w;
-        int room;
+        int w, h;
+        double bx, by, bw, bh;  // the balloon
+        double tipX, tipY;      // where its tail points: the marker or the button to press
         const char* en;
         const char* kr;
     };
     const Bubble bubbles[] = {
-        {"tut_bub1", 560, 0, "Drag three soldiers from the inn onto the field!",
+        // At (480, 160) anchor (0.5, 0): right of the inn (which ends at x 510), its tail to
+        // the inn's faces.
+        {"tut_bub1", 560, 150, 330, 8, 224, 134, 300, 60,
+         "Drag three soldiers from the inn onto the field!",
          "여관에서 병사 세 명을 전장으로 끌어다 놓으세요!"},
-        // Narrow: centred at 580 it must end left of the start button at 760.
-        {"tut_bub2", 350, 0, "Now press START to begin the battle!",
+        // At (580, 0) anchor (0.5, 0): between the inn and the start button at (760, 80).
+        {"tut_bub2", 350, 150, 118, 10, 214, 120, 346, 72, "Now press START to begin the battle!",
          "이제 START를 눌러 전투를 시작하세요!"},
-        {"tut_bub6", 460, 110, "Touch the marker, hold to charge, then let go to fire!",
+        // At (940, 0) anchor (1, 0): above the magic buttons (to y 85), below the first target
+        // at (740, 246), left of the hand; the tail points at the marker (872, 214).
+        {"tut_bub6", 460, 260, 6, 56, 344, 108, 386, 40,
+         "Touch the marker, hold to charge, then let go to fire!",
          "표시를 누르고 있다가 손을 떼면 발사합니다!"},
-        {"tut_bub7", 460, 110, "Aim higher: touch the marker, hold and let go!",
+        // Higher (y 150 to 258), the second target being far above at (550, 450); the marker is
+        // at (872, 314).
+        {"tut_bub7", 460, 300, 6, 42, 344, 108, 378, 4,
+         "Aim higher: touch the marker, hold and let go!",
          "더 높이 조준하세요: 표시를 누르고 떼세요!"},
-        {"tut_bub8", 460, 70, "Last one! Touch the top marker and fire!",
+        // At (900, 0) anchor (1, 0): beside the hand (860..930, 382..492), clear of the last
+        // target at (80, 520); the tail points up at the top marker (872, 554).
+        {"tut_bub8", 460, 500, 6, 14, 400, 104, 430, 4, "Last one! Touch the top marker and fire!",
          "마지막입니다! 위쪽 표시를 누르고 발사하세요!"}};
     for (const Bubble& b : bubbles) {
         for (int k = 0; k <= 1; ++k) {
-            int w = b.w, room = b.room;
             std::string words = k ? b.kr : b.en;
-            c.picture(d, std::string(b.name) + (k ? "-hd_kr.png" : "-hd.png"), w, 150,
-                      [w, room, words, k](cairo_t* cr, const Art& art) {
-                          // Beside the hand the balloon also stays clear of the remaining-count
-                          // label below it.
-                          const double bw = w - room;
-                          const double bh = room ? 104 : 120;
-                          roundRect(cr, 6, 4, bw - 12, bh, 30);
-                          fillInked(cr, hex(0xffffff), hex(0xeef4ff), 4, 4 + bh, 4);
-                          if (room > 0) {
-                              cairo_move_to(cr, bw - 8, 54);
-                              cairo_line_to(cr, bw + 24, 80);
-                              cairo_line_to(cr, bw - 8, 84);
-                          } else {
-                              cairo_move_to(cr, w / 2.0 - 20, 124);
-                              cairo_line_to(cr, w / 2.0, 146);
-                              cairo_line_to(cr, w / 2.0 + 20, 124);
-                          }
-                          fillFlat(cr, hex(0xeef4ff), 0);
-                          drawParagraph(cr, art, {words, k == 1}, bw / 2.0, room ? 14 : 26, bw - 60,
-                                        room ? 23 : 26, hex(0x2a2038));
+            c.picture(d, std::string(b.name) + (k ? "-hd_kr.png" : "-hd.png"), b.w, b.h,
+                      [b, words, k](cairo_t* cr, const Art& art) {
+                          drawTutorialBubble(cr, art, {b.bx, b.by, b.bw, b.bh, b.tipX, b.tipY},
+                                             words, k == 1);
                       });
         }
     }
     for (int k = 0; k <= 1; ++k) {
         c.picture(d, k ? "tut_end-hd_kr.png" : "tut_end-hd.png", 960, 640,
                   [k](cairo_t* cr, const Art& art) {
-                      // The retry and start buttons sit on the panel's lower part, from
-                      // 410 to 490 here; the words and the hero stay above them.
+                      // The retry and start buttons stand at (500, 190) and (700, 190), 180 x 80
+                      // each: the panel is centred on the pair (x 600) and reaches past both;
+                      // they sit on its lower part, 410 to 490 here, below the words and the
+                      // hero.
                       if (!k) {
                           setRgb(cr, hex(0x000000), 0.5);
                           cairo_paint(cr);
-                          drawPanel(cr, art, 180, 120, 600, 440, {}, hex(kGreen));
-                          drawSoldier(cr, 1, 2, 480, 296, 1.1, {0, 0, 0, 1, 1});
+                          drawPanel(cr, art, 290, 110, 626, 450, {}, hex(kGreen));
+                          starBurst(cr, 600, 230);
+                          drawSoldier(cr, 1, 2, 600, 296, 1.1, {0, 0, 0, 1, 1});
                       }
                       // The Korean picture is laid over the English one: it only replaces the
                       // words.
-                      roundRect(cr, 260, 314, 440, 66, 14);
+                      roundRect(cr, 380, 314, 440, 66, 14);
                       fillFlat(cr, hex(0xfff4dc), 0);
                       TextStyle s;
-                      s.top = s.bottom = hex(0x4a2a10);
-                      text(cr, k ? art.korean() : art.sans(), 40,
-                           k ? "튜토리얼 완료!" : "TUTORIAL CLEAR!", 480, 347, s, 420);
+                      s.top = hex(0xffd040);
+                      s.bottom = hex(0xe07010);
+                      s.outlineWidth = 3;
+                      s.outline = hex(0x5a2a08);
+                      text(cr, k ? art.korean() : art.serif(), 42,
+                           k ? "튜토리얼 완료!" : "TUTORIAL CLEAR!", 600, 347, s, 420);
                   });
     }
     button(c, d, "tut_startBtn-hd.png", 180, 80, kGreen, "START");
