@@ -4,78 +4,22 @@
 #include <cmath>
 #include <string>
 
+#include "BattlePanorama.h"
 #include "Catalog.h"
 
 namespace assetgen {
 
 namespace {
 
-struct Theme {
-    uint32_t skyTop, skyBottom, far, near, ground;
-    bool stars;
-    uint64_t seed;
-};
-
-// Draws the part of a 2070-wide panorama that starts at offset.
-void panorama(cairo_t* cr, const Theme& t, double offset, int h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    Rgb a = hex(t.skyTop), b = hex(t.skyBottom);
-    cairo_pattern_add_color_stop_rgb(sky, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(sky, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    cairo_save(cr);
-    cairo_translate(cr, -offset, 0);
-    Rng rng(t.seed);
-    if (t.stars) {
-        for (int i = 0; i < 160; ++i) {
-            double x = rng.range(0, 2070), y = rng.range(0, 300), r = rng.range(0.8, 2.2);
-            ellipse(cr, x, y, r, r);
-            setRgb(cr, hex(0xffffff), rng.range(0.4, 0.9));
-            cairo_fill(cr);
-        }
-    } else {
-        for (int i = 0; i < 7; ++i) {
-            double x = rng.range(0, 2070), y = rng.range(40, 220);
-            for (int k = 0; k < 4; ++k) {
-                ellipse(cr, x + k * 34, y - (k % 2) * 14, 40, 26);
-            }
-            setRgb(cr, hex(0xffffff), 0.75);
-            cairo_fill(cr);
-        }
-    }
-    // Far mountains, near hills, ground band where heroes land (canvas y below about 90).
-    for (int layer = 0; layer < 2; ++layer) {
-        Rgb c = hex(layer == 0 ? t.far : t.near);
-        double base = layer == 0 ? 430 : 500, amp = layer == 0 ? 120 : 50;
-        cairo_move_to(cr, 0, h);
-        for (int x = 0; x <= 2070; x += 10) {
-            double y = base -
-                       amp * (0.5 + 0.5 * std::sin(x * (layer == 0 ? 0.004 : 0.009) + layer)) -
-                       amp * 0.3 * std::sin(x * 0.021 + 1.3 * layer);
-            cairo_line_to(cr, x, y);
-        }
-        cairo_line_to(cr, 2070, h);
-        cairo_close_path(cr);
-        fillInked(cr, lighten(c, 0.1), darken(c, 0.15), base - amp, h, 3);
-    }
-    cairo_rectangle(cr, -10, 548, 2090, h - 548 + 10);
-    fillInked(cr, hex(t.ground), darken(hex(t.ground), 0.3), 548, h, 4);
-    for (int i = 0; i < 90; ++i) {
-        double x = rng.range(0, 2070), y = rng.range(556, 630);
-        ellipse(cr, x, y, rng.range(6, 16), rng.range(3, 6));
-        setRgb(cr, darken(hex(t.ground), 0.25), 0.6);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-}
-
-void addPanorama(Catalog& c, const std::string& stem, const Theme& t) {
+// The two halves of a battlefield: x 0..1040 and 1030..2070 of its panorama, overlapping by
+// the 10 units the battle lays them over each other.
+void addPanorama(Catalog& c, size_t index) {
+    const std::string& stem = battlefields()[index].stem;
     for (int half = 1; half <= 2; ++half) {
         double offset = half == 1 ? 0 : 1030;
-        c.picture("assets/game_/hd", stem + "_" + std::to_string(half) + "-hd.jpg", 1040, 640,
-                  [t, offset](cairo_t* cr, const Art&) { panorama(cr, t, offset, 640); });
+        c.picture(
+            "assets/game_/hd", stem + "_" + std::to_string(half) + "-hd.jpg", 1040, 640,
+            [index, offset](cairo_t* cr, const Art&) { drawPanorama(cr, index, offset, 640); });
     }
 }
 
@@ -293,19 +237,8 @@ void drawCastle(cairo_t* cr) {
 }  // namespace
 
 void addBattlefield(Catalog& c) {
-    addPanorama(c, "gameBg1", {0x6ec6ff, 0xd8f2ff, 0x7aa8c8, 0x5fbf5a, 0x8a6a3a, false, 11});
-    addPanorama(c, "gameBg2", {0xffb060, 0xffe8b0, 0xc88a50, 0xd8b060, 0xa8783a, false, 12});
-    addPanorama(c, "gameBg3", {0x8ab8e8, 0xf0f8ff, 0xb0c8e0, 0xe8f0f8, 0x9aa8b8, false, 13});
-    addPanorama(c, "gameBg4", {0x3a8ad0, 0xb0e0f0, 0x5a8a6a, 0x3a9a4a, 0x6a5030, false, 14});
-    addPanorama(c, "gameBg_boss1", {0x300818, 0xa02818, 0x501820, 0x702818, 0x3a2020, true, 15});
-    addPanorama(c, "challenge_gameBg1",
-                {0x101840, 0x4a3a8a, 0x2a2a5a, 0x3a3a7a, 0x2a2a40, true, 21});
-    addPanorama(c, "challenge_gameBg2",
-                {0x003040, 0x20a0a0, 0x106060, 0x20806a, 0x204030, true, 22});
-    addPanorama(c, "challenge_gameBg3",
-                {0x401000, 0xe06020, 0x803010, 0xa04a10, 0x402010, true, 23});
-    addPanorama(c, "challenge_gameBg4",
-                {0x200020, 0x802060, 0x501040, 0x702050, 0x301020, true, 24});
+    for (size_t i = 0; i < battlefields().size(); ++i)
+        addPanorama(c, i);
 
     // The castle where the squad lines up, with the sign that carries the player's name. The
     // battle places it at x = -904 once it has panned back, so picture x 944 is the canvas's
