@@ -184,12 +184,42 @@ void addBattleHud(Catalog& c) {
         std::string name =
             i == 0 ? "combo_bg-hd_7.png" : "combo_bg-hd_7_" + std::to_string(i) + ".png";
         c.picture(d, name, 248, 100, [i, burst](cairo_t* cr, const Art&) {
+            const Rgb col = hex(burst[i]);
+            // Rays behind the burst, then the burst lit from the upper left with a bright
+            // core where the count goes: the bigger the combo, the more points.
             cairo_save(cr);
             cairo_translate(cr, 124, 50);
-            cairo_scale(cr, 2.2, 1);
-            starPath(cr, 0, 0, 48, 34, 12 + i, 0);
+            cairo_scale(cr, 2.4, 1);
+            for (int r = 0; r < 16; ++r) {
+                const double a = r * M_PI / 8 + 0.1 * i;
+                cairo_move_to(cr, 0, 0);
+                cairo_line_to(cr, 50 * std::cos(a - 0.08), 50 * std::sin(a - 0.08));
+                cairo_line_to(cr, 50 * std::cos(a + 0.08), 50 * std::sin(a + 0.08));
+                cairo_close_path(cr);
+            }
+            setRgb(cr, lighten(col, 0.6), 0.55);
+            cairo_fill(cr);
+            starPath(cr, 0, 0, 46, 32, 12 + i, 0);
             cairo_restore(cr);
-            fillInked(cr, lighten(hex(burst[i]), 0.4), hex(burst[i]), 2, 98, 4);
+            cairo_pattern_t* g = cairo_pattern_create_radial(104, 36, 4, 124, 50, 110);
+            const Rgb hi = lighten(col, 0.75), lo = darken(col, 0.25);
+            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+            cairo_pattern_add_color_stop_rgb(g, 0.45, col.r, col.g, col.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+            cairo_set_source(cr, g);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(g);
+            setRgb(cr, ink());
+            cairo_set_line_width(cr, 4);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+            ellipse(cr, 124, 50, 70, 24);
+            cairo_pattern_t* core = cairo_pattern_create_radial(124, 50, 0, 124, 50, 70);
+            cairo_pattern_add_color_stop_rgba(core, 0, 1, 1, 0.9, 0.6);
+            cairo_pattern_add_color_stop_rgba(core, 1, 1, 1, 0.9, 0);
+            cairo_set_source(cr, core);
+            cairo_fill(cr);
+            cairo_pattern_destroy(core);
         });
     }
     c.picture(d, "inn-hd.png", 510, 530, [](cairo_t* cr, const Art& art) {

@@ -388,6 +388,26 @@ void cellFigure(cairo_t* cr, int type, int grade, double cellX, double cellY,
     drawSoldier(cr, type, grade, cellX + 102, cellY + feet, s, pose);
 }
 
+// Trails behind a running figure (it runs toward the picture's left once mirrored): speed
+// lines and a puff of dust at its heels, translucent.
+void runTrail(cairo_t* cr, double cellX, double cellY, int frame) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 3; ++i) {
+        const double y = cellY + 96 + i * 16, len = 26 + 8 * ((frame + i) % 3);
+        cairo_move_to(cr, cellX + 64 - len, y);
+        cairo_line_to(cr, cellX + 64, y);
+        setRgb(cr, hex(0xffffff), 0.4);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double r = 5 + 2 * ((frame + i) % 3);
+        ellipse(cr, cellX + 70 - i * 12, cellY + 144 - i * 3, r, r * 0.8);
+        setRgb(cr, hex(0xd8c8a8), 0.35);
+        cairo_fill(cr);
+    }
+}
+
 void parseId(const std::string& id, int& type, int& grade) {
     type = 1;
     grade = 1;
@@ -415,6 +435,7 @@ void addSoldiers(Catalog& c) {
                           p.legSwing = std::sin(ph);
                           p.armSwing = -std::sin(ph) * 0.8;
                           p.bob = std::abs(std::cos(ph)) * 5;
+                          runTrail(cr, 200 * (i + 1), 0, i);
                           cellFigure(cr, type, grade, 200 * (i + 1), 0, p);
                       }
                       cellFigure(cr, type, grade, 0, 200, {});
