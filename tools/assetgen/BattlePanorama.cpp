@@ -309,9 +309,16 @@ void layer(cairo_t* cr, const Place& p, int index, int h) {
     cairo_clip(cr);
     if (l.snowcaps) {
         // Snow above a line, with the slopes facing the light brighter.
+        // The snow line wanders and dips into the gullies in tongues.
         cairo_new_path(cr);
         const double line = l.base - l.amp * 0.72;
-        cairo_rectangle(cr, -20, 0, kWidth + 40, line);
+        cairo_move_to(cr, -20, 0);
+        for (double x = -20; x <= kWidth + 20; x += 8) {
+            const double tongue = std::pow(std::abs(std::sin(x * 0.021 + double(seed))), 6) * 26;
+            cairo_line_to(cr, x, line + 8 * std::sin(x * 0.043) + 5 * std::sin(x * 0.17) + tongue);
+        }
+        cairo_line_to(cr, kWidth + 20, 0);
+        cairo_close_path(cr);
         setRgb(cr, mix(hex(0xf6faff), hz, l.haze * 0.6), 0.95);
         cairo_fill(cr);
     }

@@ -10,29 +10,6 @@
 
 namespace assetgen {
 
-namespace {
-
-// A plate for a head-up count: solid and dark, or a frame open in the middle (and at the
-// bottom) for a count drawn beneath the picture.
-void hudFrame(cairo_t* cr, double x, double y, double w, double h, bool solid) {
-    cairo_new_path(cr);
-    roundRect(cr, x, y, w, h, h / 2);
-    if (solid) {
-        fillInked(cr, hex(0x3a2a4a), hex(0x1a1228), y, y + h, 3);
-        roundRect(cr, x + 6, y + 3, w - 12, 5, 2.5);
-        setRgb(cr, hex(0xffffff), 0.15);
-        cairo_fill(cr);
-        return;
-    }
-    // Open at the bottom, where the count's figures reach below the picture.
-    roundRect(cr, x + 5, y + 5, w - 10, h + 10, (h - 10) / 2);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    fillInked(cr, hex(0x4a3a5a), hex(0x2a2038), y, y + h, 2.5);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-}
-
-}  // namespace
-
 void addBattleHud(Catalog& c) {
     const std::string d = "assets/game_/UI";
     button(c, d, "startBtn-hd.png", 180, 90, kGreen, "START");
@@ -82,47 +59,36 @@ void addBattleHud(Catalog& c) {
         setRgb(cr, hex(0xffffff), 0.3);
         cairo_fill(cr);
     });
-    // Head-up plates. Each icon's picture reaches right under the count the battle writes
-    // beside it. The lives, upgrade and remaining counts are drawn below their icons, so
-    // their plates are frames open in the middle (the count shows through); the coin count
-    // is drawn above its icon and stands on a dark plate.
-    // Lives: picture at (8, 596) scale 0.8, "x 3" centred on (84, 606).
-    c.picture(d, "game_life-hd.png", 144, 56, [](cairo_t* cr, const Art&) {
-        hudFrame(cr, 50, 4, 90, 48, false);
+    // Head-up icons. Their sizes are part of the battle's scene (and of its recorded
+    // replays), so the counts beside them cannot be given plates inside these pictures; the
+    // remaining-enemy badge instead ends in a pointer toward its count at canvas (540, 22).
+    c.picture(d, "game_life-hd.png", 64, 56, [](cairo_t* cr, const Art&) {
+        contactShadow(cr, 34, 50, 24, 5, 0.3);
         heart(cr, 32, 30, 22);
     });
-    // Coins: picture at (140, 588), "x 0" written from (192, 582).
-    c.picture(d, "getCoinImg-hd.png", 136, 48, [](cairo_t* cr, const Art&) {
-        hudFrame(cr, 34, 8, 100, 38, true);
-        coin(cr, 24, 24, 20);
-    });
-    // Upgrades: picture at (290, 588), "x 0" written from (342, 582).
-    c.picture(d, "upgradeItem-hd.png", 124, 48, [](cairo_t* cr, const Art&) {
-        hudFrame(cr, 34, 8, 88, 38, false);
-        gem(cr, 24, 24, 20, hex(0x40c0ff));
-    });
-    // Remaining: picture at (420, 16) scale 0.8, the count centred on (540, 22): picture
-    // (150, 42), in a window of the badge's right end.
-    c.picture(d, "game_wave-hd.png", 184, 50, [](cairo_t* cr, const Art& art) {
+    c.picture(d, "getCoinImg-hd.png", 48, 48,
+              [](cairo_t* cr, const Art&) { coin(cr, 24, 24, 20); });
+    c.picture(d, "upgradeItem-hd.png", 48, 48,
+              [](cairo_t* cr, const Art&) { gem(cr, 24, 24, 20, hex(0x40c0ff)); });
+    c.picture(d, "game_wave-hd.png", 120, 50, [](cairo_t* cr, const Art& art) {
         cairo_new_path(cr);
-        roundRect(cr, 2, 2, 180, 46, 14);
-        roundRect(cr, 122, 10, 56, 60, 10);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        fillInked(cr, hex(0x6a3a8a), hex(0x3a2050), 2, 48, 3);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        roundRect(cr, 122, 10, 56, 60, 10);
-        setRgb(cr, hex(0xffd860));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        ellipse(cr, 26, 25, 15, 14);
-        fillLit(cr, hex(0xf0f0f0), 26, 25, 15, 2.5);
-        ellipse(cr, 20, 24, 4, 5);
+        cairo_move_to(cr, 16, 3);
+        cairo_line_to(cr, 100, 3);
+        cairo_line_to(cr, 118, 25);
+        cairo_line_to(cr, 100, 47);
+        cairo_line_to(cr, 16, 47);
+        cairo_arc_negative(cr, 16, 25, 22, M_PI / 2, -M_PI / 2);
+        cairo_close_path(cr);
+        fillLit(cr, hex(0x5a3278), 40, 20, 60, 3);
+        ellipse(cr, 24, 25, 14, 13);
+        fillLit(cr, hex(0xf0f0f0), 24, 25, 14, 2.5);
+        ellipse(cr, 19, 24, 3.6, 4.6);
         fillFlat(cr, ink(), 0);
-        ellipse(cr, 32, 24, 4, 5);
+        ellipse(cr, 29, 24, 3.6, 4.6);
         fillFlat(cr, ink(), 0);
         TextStyle s;
         s.outlineWidth = 2;
-        text(cr, art.sans(), 16, "ENEMY", 80, 25, s, 70);
+        text(cr, art.sans(), 16, "ENEMY", 70, 25, s, 58);
     });
     // Magic buttons: light, ice, shoe; the "off" picture is greyed out.
     for (int m = 1; m <= 3; ++m) {
