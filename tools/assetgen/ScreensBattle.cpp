@@ -124,6 +124,12 @@ void addBattleHud(Catalog& c) {
                 double cx = f * 54 + 27;
                 if (it == 0) {
                     coin(cr, cx, 27, 22, squash);
+                    // A glint that flashes as the coin turns face-on.
+                    if (squash > 0.6) {
+                        starPath(cr, cx - 8 * squash, 17, 9 * squash, 2, 4, 0);
+                        setRgb(cr, hex(0xffffff), 0.9);
+                        cairo_fill(cr);
+                    }
                     continue;
                 }
                 ellipse(cr, cx, 27, 24 * squash, 24);

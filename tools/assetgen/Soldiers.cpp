@@ -61,6 +61,15 @@ Look lookOf(int type, int grade) {
 
 const double kLine = 3.2;
 
+// Sleeves in the class's colour; the shield bearer's in steel, the mace fighter's arms bare.
+Rgb armColour(const Look& l) {
+    if (l.flight == 2)
+        return mix(l.metal, l.body, 0.35);
+    if (l.flight == 3)
+        return l.skin;
+    return l.body;
+}
+
 void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb c) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setRgb(cr, ink());
@@ -80,7 +89,8 @@ void helmet(cairo_t* cr, const Look& l, double hx, double hy, double r) {
     cairo_new_path(cr);
     cairo_arc(cr, hx, hy, r * 1.04, M_PI * 1.02, M_PI * 1.98);
     cairo_close_path(cr);
-    fillLit(cr, l.body, hx, hy - r * 0.4, r, kLine);
+    // The shield bearer wears a steel helm, the others a helmet in their colour.
+    fillLit(cr, l.flight == 2 ? mix(l.metal, l.body, 0.3) : l.body, hx, hy - r * 0.4, r, kLine);
     // Brim band.
     roundRect(cr, hx - r * 1.1, hy - r * 0.16, r * 2.2, r * 0.3, r * 0.12);
     fillInked(cr, l.trim, darken(l.trim, 0.2), hy - r * 0.16, hy + r * 0.14, kLine * 0.8);
@@ -182,6 +192,17 @@ void head(cairo_t* cr, const Look& l, double hx, double hy, double r, double mou
     ellipse(cr, hx - r * 0.05, hy + r * 0.45, r * 0.12, r * 0.08);
     setRgb(cr, hex(0xff8080), 0.6);
     cairo_fill(cr);
+    if (l.flight == 3) {
+        // The mace fighter's beard, below a grin.
+        cairo_move_to(cr, hx - r * 0.2, hy + r * 0.5);
+        cairo_curve_to(cr, hx - r * 0.1, hy + r * 1.25, hx + r * 0.7, hy + r * 1.25, hx + r * 0.85,
+                       hy + r * 0.45);
+        cairo_curve_to(cr, hx + r * 0.6, hy + r * 0.75, hx + r * 0.15, hy + r * 0.8, hx - r * 0.2,
+                       hy + r * 0.5);
+        cairo_close_path(cr);
+        fillLit(cr, l.hero ? hex(0xd89a40) : hex(0x8a5a30), hx + r * 0.3, hy + r * 0.8, r * 0.5,
+                kLine * 0.7);
+    }
     helmet(cr, l, hx, hy - r * 0.08, r);
 }
 
@@ -289,11 +310,34 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
     {
         double a = (90 + backArmA) * M_PI / 180;
         limb(cr, cx - 10 * s, shoulderY, cx - 10 * s + std::cos(a) * 24 * s,
-             shoulderY + std::sin(a) * 24 * s, 11 * s, darken(l.body, 0.25));
+             shoulderY + std::sin(a) * 24 * s, 11 * s, darken(armColour(l), 0.25));
     }
     // Body: armour with a belt and an emblem.
     roundRect(cr, cx - bodyW / 2, by - bodyH, bodyW, bodyH + 6 * s, 14 * s);
     fillLit(cr, l.body, cx, by - bodyH / 2, bodyW / 2 + 6 * s, kLine);
+    if (l.flight == 1) {
+        // The swordsman's sash, shoulder to hip.
+        cairo_save(cr);
+        roundRect(cr, cx - bodyW / 2, by - bodyH, bodyW, bodyH + 6 * s, 14 * s);
+        cairo_clip(cr);
+        cairo_move_to(cr, cx - bodyW / 2, by - bodyH + 2 * s);
+        cairo_line_to(cr, cx - bodyW / 2 + 10 * s, by - bodyH - 2 * s);
+        cairo_line_to(cr, cx + bodyW / 2, by - 2 * s);
+        cairo_line_to(cr, cx + bodyW / 2 - 10 * s, by + 4 * s);
+        cairo_close_path(cr);
+        fillFlat(cr, l.trim, kLine * 0.5);
+        cairo_restore(cr);
+    } else if (l.flight == 2) {
+        // The shield bearer's breastplate.
+        roundRect(cr, cx - bodyW / 2 + 5 * s, by - bodyH + 3 * s, bodyW - 10 * s, bodyH - 10 * s,
+                  10 * s);
+        fillLit(cr, mix(l.metal, l.body, 0.2), cx - 4 * s, by - bodyH * 0.7, bodyW / 2,
+                kLine * 0.7);
+    } else {
+        // The mace fighter's fur collar.
+        ellipse(cr, cx, by - bodyH + 2 * s, bodyW * 0.52, 7 * s);
+        fillLit(cr, hex(0xc8a070), cx - 6 * s, by - bodyH, bodyW / 2, kLine * 0.6);
+    }
     roundRect(cr, cx - bodyW / 2 + 2 * s, by - 8 * s, bodyW - 4 * s, 7 * s, 3 * s);
     fillFlat(cr, hex(0x5a3a20), 0);
     roundRect(cr, cx - 4 * s, by - 9 * s, 8 * s, 9 * s, 2 * s);
@@ -346,10 +390,10 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
     double handX = cx + 8 * s + std::cos(a) * 24 * s, handY = shoulderY + std::sin(a) * 24 * s;
     if (l.flight == 2) {
         double shieldY = by - bodyH * 0.1 - p.cheer * 14 * s;
-        limb(cr, cx + 6 * s, shoulderY, cx + 18 * s, shieldY, 11 * s, l.body);
+        limb(cr, cx + 6 * s, shoulderY, cx + 18 * s, shieldY, 11 * s, armColour(l));
         weapon(cr, l, cx + 22 * s, shieldY, 0, s);
     } else {
-        limb(cr, cx + 8 * s, shoulderY, handX, handY, 11 * s, l.body);
+        limb(cr, cx + 8 * s, shoulderY, handX, handY, 11 * s, armColour(l));
         weapon(cr, l, handX, handY, -35 - p.cheer * 55 + p.armSwing * 12, s);
         ellipse(cr, handX, handY, 6.5 * s, 6.5 * s);
         fillFlat(cr, l.skin, kLine * 0.7);
