@@ -88,7 +88,8 @@ void endLimbs(cairo_t* cr, double alpha = kLimbAlpha) {
 
 void wingShape(cairo_t* cr, const Creature& c, double phase, double side, double span) {
     // phase -1 (down) .. 1 (up); side 1 front wing, 0.8 back wing (smaller and darker).
-    const double tipY = -(34 + 30 * span) * phase * side - 10, tipX = 26 + 14 * span;
+    // Kept inside the frame: a wing cut off by its edge reads as a flat slab.
+    const double tipY = -(28 + 12 * span) * phase * side - 8, tipX = 24 + 10 * span;
     cairo_move_to(cr, 0, -12);
     if (c.bird) {
         // Feathers: a fan of rounded quills.
