@@ -1,80 +1,25 @@
 // The battlefield: panorama backgrounds in two halves, the rampart scenery, cannons and
 // their firing sheets, and the squad marker.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "BattlePanorama.h"
 #include "Catalog.h"
 
 namespace assetgen {
 
 namespace {
 
-struct Theme {
-    uint32_t skyTop, skyBottom, far, near, ground;
-    bool stars;
-    uint64_t seed;
-};
-
-// Draws the part of a 2070-wide panorama that starts at offset.
-void panorama(cairo_t* cr, const Theme& t, double offset, int h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    Rgb a = hex(t.skyTop), b = hex(t.skyBottom);
-    cairo_pattern_add_color_stop_rgb(sky, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(sky, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    cairo_save(cr);
-    cairo_translate(cr, -offset, 0);
-    Rng rng(t.seed);
-    if (t.stars) {
-        for (int i = 0; i < 160; ++i) {
-            double x = rng.range(0, 2070), y = rng.range(0, 300), r = rng.range(0.8, 2.2);
-            ellipse(cr, x, y, r, r);
-            setRgb(cr, hex(0xffffff), rng.range(0.4, 0.9));
-            cairo_fill(cr);
-        }
-    } else {
-        for (int i = 0; i < 7; ++i) {
-            double x = rng.range(0, 2070), y = rng.range(40, 220);
-            for (int k = 0; k < 4; ++k) {
-                ellipse(cr, x + k * 34, y - (k % 2) * 14, 40, 26);
-            }
-            setRgb(cr, hex(0xffffff), 0.75);
-            cairo_fill(cr);
-        }
-    }
-    // Far mountains, near hills, ground band where heroes land (canvas y below about 90).
-    for (int layer = 0; layer < 2; ++layer) {
-        Rgb c = hex(layer == 0 ? t.far : t.near);
-        double base = layer == 0 ? 430 : 500, amp = layer == 0 ? 120 : 50;
-        cairo_move_to(cr, 0, h);
-        for (int x = 0; x <= 2070; x += 10) {
-            double y = base -
-                       amp * (0.5 + 0.5 * std::sin(x * (layer == 0 ? 0.004 : 0.009) + layer)) -
-                       amp * 0.3 * std::sin(x * 0.021 + 1.3 * layer);
-            cairo_line_to(cr, x, y);
-        }
-        cairo_line_to(cr, 2070, h);
-        cairo_close_path(cr);
-        fillInked(cr, lighten(c, 0.1), darken(c, 0.15), base - amp, h, 3);
-    }
-    cairo_rectangle(cr, -10, 548, 2090, h - 548 + 10);
-    fillInked(cr, hex(t.ground), darken(hex(t.ground), 0.3), 548, h, 4);
-    for (int i = 0; i < 90; ++i) {
-        double x = rng.range(0, 2070), y = rng.range(556, 630);
-        ellipse(cr, x, y, rng.range(6, 16), rng.range(3, 6));
-        setRgb(cr, darken(hex(t.ground), 0.25), 0.6);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-}
-
-void addPanorama(Catalog& c, const std::string& stem, const Theme& t) {
+// The two halves of a battlefield: x 0..1040 and 1030..2070 of its panorama, overlapping by
+// the 10 units the battle lays them over each other.
+void addPanorama(Catalog& c, size_t index) {
+    const std::string& stem = battlefields()[index].stem;
     for (int half = 1; half <= 2; ++half) {
         double offset = half == 1 ? 0 : 1030;
-        c.picture("assets/game_/hd", stem + "_" + std::to_string(half) + "-hd.jpg", 1040, 640,
-                  [t, offset](cairo_t* cr, const Art&) { panorama(cr, t, offset, 640); });
+        c.picture(
+            "assets/game_/hd", stem + "_" + std::to_string(half) + "-hd.jpg", 1040, 640,
+            [index, offset](cairo_t* cr, const Art&) { drawPanorama(cr, index, offset, 640); });
     }
 }
 
@@ -108,69 +53,203 @@ void cannon(cairo_t* cr, int type, double recoil, double flash) {
     cairo_restore(cr);
 }
 
+// A course of stones across [x0, x1) between rows y0 and y1; round marks a tower, whose
+// joints close up toward its edges.
+void stoneCourses(cairo_t* cr, double x0, double x1, double y0, double y1, bool round,
+                  uint64_t seed) {
+    Rng rng(seed);
+    const double course = 26;
+    for (int row = 0; y0 + row * course < y1; ++row) {
+        const double y = y0 + row * course;
+        double x = x0 - (row % 2) * 22;
+        while (x < x1) {
+            double w = rng.range(38, 54);
+            if (round) {
+                const double t = std::min(1.0, std::abs((x + w / 2 - x0) / (x1 - x0) * 2 - 1));
+                w = std::max(10.0, w * (1 - 0.55 * t * t));
+            }
+            const double l = std::max(x, x0) + 1.5, r = std::min(x + w, x1) - 1.5;
+            if (r - l > 3) {
+                roundRect(cr, l, y + 1.5, r - l, course - 3, 4);
+                setRgb(cr, hex(0xfff4dc), rng.range(0.04, 0.16));
+                cairo_fill_preserve(cr);
+                setRgb(cr, hex(0x3a2c20), 0.35);
+                cairo_set_line_width(cr, 1.6);
+                cairo_stroke(cr);
+            }
+            x += w;
+        }
+    }
+}
+
+// A wall face lit from the upper left: for a tower, a cylinder lit on its left.
+void wallFace(cairo_t* cr, double x, double y, double w, double h, bool round) {
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_pattern_t* p = round ? cairo_pattern_create_linear(x, 0, x + w, 0)
+                               : cairo_pattern_create_linear(0, y, 0, y + h);
+    if (round) {
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.72, 0.66, 0.56);
+        cairo_pattern_add_color_stop_rgb(p, 0.3, 0.86, 0.8, 0.68);
+        cairo_pattern_add_color_stop_rgb(p, 0.75, 0.6, 0.54, 0.45);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.4, 0.35, 0.3);
+    } else {
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.8, 0.74, 0.63);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.52, 0.46, 0.38);
+    }
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setRgb(cr, ink());
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+// Battlements across [x0, x1): merlons on a corbelled walk, lit from the upper left.
+void battlements(cairo_t* cr, double x0, double x1, double top, double walk) {
+    // The corbels under the walk throw a shadow on the wall.
+    cairo_rectangle(cr, x0 + 2, walk + 16, x1 - x0 - 4, 10);
+    setRgb(cr, hex(0x1a1208), 0.3);
+    cairo_fill(cr);
+    for (double x = x0 + 6; x < x1 - 8; x += 20) {
+        cairo_move_to(cr, x, walk + 8);
+        cairo_line_to(cr, x + 12, walk + 8);
+        cairo_line_to(cr, x + 9, walk + 20);
+        cairo_line_to(cr, x + 3, walk + 20);
+        cairo_close_path(cr);
+        fillInked(cr, hex(0xc8bca4), hex(0x8a7e68), walk + 8, walk + 20, 2);
+    }
+    roundRect(cr, x0 - 4, walk - 6, x1 - x0 + 8, 16, 4);
+    fillInked(cr, hex(0xd8ccb4), hex(0x9a8e78), walk - 6, walk + 10, 3);
+    const double mw = 30, gap = 20;
+    for (double x = x0; x + mw <= x1 + 0.5; x += mw + gap) {
+        roundRect(cr, x, top, mw, walk - top, 4);
+        fillInked(cr, hex(0xddd2bc), hex(0xa09480), top, walk, 3);
+        roundRect(cr, x + 3, top + 3, 8, walk - top - 6, 2);
+        setRgb(cr, hex(0xffffff), 0.18);
+        cairo_fill(cr);
+    }
+}
+
+void banner(cairo_t* cr, double cx, double top, double w, double h, Rgb c) {
+    cairo_move_to(cr, cx - w / 2, top);
+    cairo_line_to(cr, cx + w / 2, top);
+    cairo_line_to(cr, cx + w / 2, top + h);
+    cairo_line_to(cr, cx, top + h - w * 0.35);
+    cairo_line_to(cr, cx - w / 2, top + h);
+    cairo_close_path(cr);
+    fillLit(cr, c, cx, top + h * 0.4, h * 0.5, 3);
+    starPath(cr, cx, top + h * 0.38, w * 0.28, w * 0.12, 5);
+    fillFlat(cr, hex(0xffd23a), 2);
+    roundRect(cr, cx - w / 2 - 4, top - 4, w + 8, 8, 3);
+    fillFlat(cr, hex(0x7a4a28), 2);
+}
+
+void drawCastle(cairo_t* cr) {
+    constexpr double kRight = 944, kWalk = 236, kMerlon = 212, kFoot = 480;
+    constexpr double kTowerL = 850, kKeepL = 560, kKeepR = 652;
+    // The keep at the left, taller, with a pointed roof.
+    wallFace(cr, kKeepL, 120, kKeepR - kKeepL, kFoot - 120, false);
+    stoneCourses(cr, kKeepL + 2, kKeepR - 2, 124, kFoot, false, 31);
+    battlements(cr, kKeepL - 4, kKeepR + 4, 96, 120);
+    cairo_move_to(cr, kKeepL + 6, 96);
+    cairo_line_to(cr, (kKeepL + kKeepR) / 2, 8);
+    cairo_line_to(cr, kKeepR - 6, 96);
+    cairo_close_path(cr);
+    fillLit(cr, hex(0xb84a3a), kKeepL + 30, 60, 50, 4);
+    roundRect(cr, (kKeepL + kKeepR) / 2 - 9, 170, 18, 40, 9);
+    fillFlat(cr, hex(0x2a1e18), 2.5);
+    // The curtain wall between keep and tower.
+    wallFace(cr, kKeepR, kWalk + 10, kTowerL - kKeepR, kFoot - kWalk - 10, false);
+    stoneCourses(cr, kKeepR + 2, kTowerL, kWalk + 30, kFoot, false, 32);
+    battlements(cr, kKeepR, kTowerL, kMerlon + 6, kWalk + 6);
+    // The gate of the curtain wall.
+    cairo_new_path(cr);
+    cairo_arc(cr, 760, 404, 34, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 794, kFoot);
+    cairo_line_to(cr, 726, kFoot);
+    cairo_close_path(cr);
+    fillInked(cr, hex(0x4a3424), hex(0x24160c), 370, kFoot, 4);
+    for (int i = 0; i < 4; ++i) {
+        cairo_move_to(cr, 736 + i * 16, 378);
+        cairo_line_to(cr, 736 + i * 16, kFoot);
+    }
+    setRgb(cr, hex(0x8a8a90));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    banner(cr, 690, kWalk + 34, 34, 86, hex(0x3d7ae0));
+    banner(cr, 830, kWalk + 34, 34, 86, hex(0xe04848));
+    // The round corner tower the battle shows, its foot flaring out.
+    wallFace(cr, kTowerL, kWalk + 8, kRight - kTowerL, kFoot - kWalk - 8, true);
+    stoneCourses(cr, kTowerL + 2, kRight - 2, kWalk + 30, kFoot, true, 33);
+    cairo_move_to(cr, kTowerL - 6, kFoot);
+    cairo_line_to(cr, kTowerL, kFoot - 46);
+    cairo_line_to(cr, kRight, kFoot - 46);
+    cairo_line_to(cr, kRight + 4, kFoot);
+    cairo_close_path(cr);
+    fillInked(cr, hex(0xa89a84), hex(0x6a5e4c), kFoot - 46, kFoot, 3);
+    // An arrow slit and a shield on the tower's face.
+    roundRect(cr, 916, 350, 10, 44, 5);
+    fillFlat(cr, hex(0x1a120c), 2);
+    cairo_move_to(cr, 904, 284);
+    cairo_line_to(cr, 938, 284);
+    cairo_line_to(cr, 938, 300);
+    cairo_curve_to(cr, 938, 314, 926, 320, 921, 324);
+    cairo_curve_to(cr, 916, 320, 904, 314, 904, 300);
+    cairo_close_path(cr);
+    fillLit(cr, hex(0xe04848), 915, 294, 20, 3);
+    starPath(cr, 921, 300, 8, 3.5, 5);
+    fillFlat(cr, hex(0xffd23a), 1.5);
+    // A pennant on a pole above the tower, flying toward the field high over the squad's
+    // heads.
+    roundRect(cr, 908, 40, 5, kMerlon - 38, 2.5);
+    fillLit(cr, hex(0x7a4a28), 910, 100, 8, 2);
+    cairo_move_to(cr, 913, 42);
+    cairo_curve_to(cr, 940, 36, 960, 50, 990, 52);
+    cairo_curve_to(cr, 962, 62, 940, 66, 913, 72);
+    cairo_close_path(cr);
+    fillLit(cr, hex(0x3d7ae0), 930, 52, 30, 3);
+    battlements(cr, kTowerL - 8, kRight + 2, kMerlon, kWalk);
+    // Ivy climbing the tower's shaded side.
+    Rng rng(34);
+    for (int i = 0; i < 26; ++i) {
+        const double x = rng.range(kTowerL + 6, kTowerL + 40),
+                     y = rng.range(kWalk + 60, kFoot - 50);
+        ellipse(cr, x, y, rng.range(4, 7), rng.range(3, 5));
+        setRgb(cr, mix(hex(0x3a7a30), hex(0x5aa040), rng.uniform()), 0.9);
+        cairo_fill(cr);
+    }
+    // The parapet in front of the cannon's bay.
+    roundRect(cr, kRight - 6, 454, 1050 - kRight, 30, 5);
+    fillInked(cr, hex(0xb8a890), hex(0x8a7a62), 454, 480, 3);
+    for (int i = 0; i < 2; ++i) {
+        roundRect(cr, kRight + 4 + i * 50, 460, 42, 16, 4);
+        fillFlat(cr, mix(hex(0xa89880), hex(0xc8b8a0), i * 0.5), 2);
+    }
+    // The sign on its post.
+    roundRect(cr, 722, 60, 16, kMerlon - 56, 4);
+    fillLit(cr, hex(0x7a4a28), 728, 130, 20, 3);
+    roundRect(cr, 572, 2, 316, 62, 12);
+    fillLit(cr, hex(0xc88a50), 700, 20, 160, 4);
+    roundRect(cr, 580, 8, 300, 50, 9);
+    fillFlat(cr, hex(0x4a2a14), 2);
+}
+
 }  // namespace
 
 void addBattlefield(Catalog& c) {
-    addPanorama(c, "gameBg1", {0x6ec6ff, 0xd8f2ff, 0x7aa8c8, 0x5fbf5a, 0x8a6a3a, false, 11});
-    addPanorama(c, "gameBg2", {0xffb060, 0xffe8b0, 0xc88a50, 0xd8b060, 0xa8783a, false, 12});
-    addPanorama(c, "gameBg3", {0x8ab8e8, 0xf0f8ff, 0xb0c8e0, 0xe8f0f8, 0x9aa8b8, false, 13});
-    addPanorama(c, "gameBg4", {0x3a8ad0, 0xb0e0f0, 0x5a8a6a, 0x3a9a4a, 0x6a5030, false, 14});
-    addPanorama(c, "gameBg_boss1", {0x300818, 0xa02818, 0x501820, 0x702818, 0x3a2020, true, 15});
-    addPanorama(c, "challenge_gameBg1",
-                {0x101840, 0x4a3a8a, 0x2a2a5a, 0x3a3a7a, 0x2a2a40, true, 21});
-    addPanorama(c, "challenge_gameBg2",
-                {0x003040, 0x20a0a0, 0x106060, 0x20806a, 0x204030, true, 22});
-    addPanorama(c, "challenge_gameBg3",
-                {0x401000, 0xe06020, 0x803010, 0xa04a10, 0x402010, true, 23});
-    addPanorama(c, "challenge_gameBg4",
-                {0x200020, 0x802060, 0x501040, 0x702050, 0x301020, true, 24});
+    for (size_t i = 0; i < battlefields().size(); ++i)
+        addPanorama(c, i);
 
-    // Rampart where the squad lines up, with the sign that carries the player's name. The
+    // The castle where the squad lines up, with the sign that carries the player's name. The
     // battle places it at x = -904 once it has panned back, so picture x 944 is the canvas's
-    // x 40: the wall stops there and leaves the cannon's bay open (its pivot at picture
+    // x 40: the castle stops there and leaves the cannon's bay open (its pivot at picture
     // (1004, 412), its barrel and the seated hero swinging over the bay), behind a parapet
-    // that only hides the cannon's foot. The sign's dark board takes the name, centred on
-    // picture (730, 31), light text on dark wood.
-    c.picture("assets/game_/hd", "dino_1-hd.png", 1040, 480, [](cairo_t* cr, const Art&) {
-        constexpr double kWallRight = 944, kWallTop = 270, kMerlonTop = 244;
-        roundRect(cr, 560, kWallTop, kWallRight - 560, 240, 8);
-        fillInked(cr, hex(0xb8a890), hex(0x786850), kWallTop, 480, 4);
-        cairo_save(cr);
-        cairo_rectangle(cr, 562, kWallTop + 2, kWallRight - 564, 210);
-        cairo_clip(cr);
-        for (int row = 0; row < 5; ++row) {
-            for (int i = 0; i < 7; ++i) {
-                roundRect(cr, 566 + i * 62 + (row % 2) * 30, 290 + row * 40, 56, 34, 6);
-                fillFlat(cr, mix(hex(0xa89880), hex(0xc8b8a0), ((i + row) % 3) / 2.0), 2);
-            }
-        }
-        cairo_restore(cr);
-        // The wall's end: a shaded corner stone column.
-        cairo_rectangle(cr, kWallRight - 18, kWallTop, 16, 210);
-        setRgb(cr, hex(0x5a4c3a), 0.45);
-        cairo_fill(cr);
-        for (int i = 0; i < 6; ++i) {
-            const double x = 562 + i * 64;
-            roundRect(cr, x, kMerlonTop, 40, 34, 4);
-            fillInked(cr, hex(0xc8b8a0), hex(0x988870), kMerlonTop, kMerlonTop + 34, 3);
-        }
-        roundRect(cr, kWallRight - 40, kMerlonTop, 40, 34, 4);
-        fillInked(cr, hex(0xc8b8a0), hex(0x988870), kMerlonTop, kMerlonTop + 34, 3);
-        // The parapet in front of the cannon's bay.
-        roundRect(cr, kWallRight - 6, 454, 1050 - kWallRight, 30, 5);
-        fillInked(cr, hex(0xb8a890), hex(0x8a7a62), 454, 480, 3);
-        for (int i = 0; i < 2; ++i) {
-            roundRect(cr, kWallRight + 4 + i * 50, 460, 42, 16, 4);
-            fillFlat(cr, mix(hex(0xa89880), hex(0xc8b8a0), i * 0.5), 2);
-        }
-        // The sign on its post.
-        roundRect(cr, 722, 60, 16, kMerlonTop - 56, 4);
-        fillFlat(cr, hex(0x7a4a28), 3);
-        roundRect(cr, 572, 2, 316, 62, 12);
-        fillInked(cr, hex(0xd8a060), hex(0xa06830), 2, 64, 4);
-        roundRect(cr, 580, 8, 300, 50, 9);
-        fillFlat(cr, hex(0x4a2a14), 2);
-    });
+    // that only hides the cannon's foot. The squad stands at canvas y 346, its feet about
+    // picture row 242: the walk behind the battlements. What the battle shows of the castle
+    // is its round corner tower; the inn's view shows the keep and the curtain wall too. The
+    // sign's dark board takes the name, centred on picture (730, 31).
+    c.picture("assets/game_/hd", "dino_1-hd.png", 1040, 480,
+              [](cairo_t* cr, const Art&) { drawCastle(cr); });
     // Six frames of a bouncing arrow that marks the next place in the squad.
     c.picture("assets/game_/UI", "dino_position-hd.png", 156, 38, [](cairo_t* cr, const Art&) {
         for (int i = 0; i < 6; ++i) {

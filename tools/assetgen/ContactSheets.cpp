@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "BattlePanorama.h"
 #include "Canvas.h"
 
 namespace assetgen {
@@ -50,6 +51,46 @@ cairo_surface_t* loadJpeg(const std::string& path) {
     return s;
 }
 
+// The nine battlefields, each its two halves joined as the battle lays them (the second at
+// x 1030), in a grid of three, named by their files and their place.
+bool battlefieldSheet(const std::string& root, const std::string& outDir, const Art& art) {
+    const auto& fields = battlefields();
+    constexpr double kScale = 0.3, kCellW = 2070 * kScale + 20, kCellH = 640 * kScale + 44;
+    constexpr int kCols = 3;
+    const int rows = int((fields.size() + kCols - 1) / kCols);
+    Canvas sheet(int(kCols * kCellW + 20), int(rows * kCellH + 70));
+    cairo_t* cr = sheet.cr();
+    setRgb(cr, hex(0x2a2438));
+    cairo_paint(cr);
+    text(cr, art.sans(), 28, "The nine battlefields", sheet.width() / 2.0, 32, {}, 0);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const double x = 20 + double(i % kCols) * kCellW, y = 64 + double(i / kCols) * kCellH;
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, 2070 * kScale, 640 * kScale);
+        cairo_clip(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, kScale, kScale);
+        for (int half = 1; half <= 2; ++half) {
+            const std::string file = (fs::path(root) / "assets/game_/hd" /
+                                      (fields[i].stem + "_" + std::to_string(half) + "-hd.jpg"))
+                                         .string();
+            cairo_surface_t* img = loadJpeg(file);
+            if (img == nullptr) {
+                std::fprintf(stderr, "assetgen: cannot read %s\n", file.c_str());
+                cairo_restore(cr);
+                return false;
+            }
+            cairo_set_source_surface(cr, img, half == 1 ? 0 : 1030, 0);
+            cairo_paint(cr);
+            cairo_surface_destroy(img);
+        }
+        cairo_restore(cr);
+        text(cr, art.sans(), 16, fields[i].stem + ": " + fields[i].place, x + 2070 * kScale / 2,
+             y + 640 * kScale + 20, {}, 0);
+    }
+    return sheet.save((fs::path(outDir) / "battlefields.png").string());
+}
+
 }  // namespace
 
 bool renderContactSheets(const std::string& root, const std::string& outDir, const Art& art) {
@@ -62,6 +103,9 @@ bool renderContactSheets(const std::string& root, const std::string& outDir, con
         }
     }
     fs::create_directories(outDir, ec);
+    if (!battlefieldSheet(root, outDir, art)) {
+        return false;
+    }
     const int cellW = 220, cellH = 200, thumb = 160, cols = 8;
     for (auto& [dir, files] : groups) {
         std::sort(files.begin(), files.end());

@@ -186,3 +186,68 @@ void textLeft(cairo_t* cr, Lettering l, double size, const std::string& utf8, do
 }
 
 }  // namespace assetgen
+
+namespace assetgen {
+
+void fillLit(cairo_t* cr, Rgb base, double cx, double cy, double r, double lineWidth) {
+    const Rgb hi = lighten(base, 0.45), lo = darken(base, 0.38);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.05, cx, cy, r * 1.25);
+    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    if (lineWidth > 0) {
+        setRgb(cr, ink());
+        cairo_set_line_width(cr, lineWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    } else {
+        cairo_new_path(cr);
+    }
+}
+
+void shadeRim(cairo_t* cr, double cx, double cy, double r, double alpha) {
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.25, cy - r * 0.3, r * 0.9, cx, cy, r * 1.15);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.85, alpha);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
+void contactShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.05, 0.1, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, 0.08, 0.05, 0.1, alpha * 0.6);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.08, 0.05, 0.1, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, Rgb c,
+             double alpha, double size) {
+    for (int i = 0; i < count; ++i) {
+        const double px = rng.range(x, x + w), py = rng.range(y, y + h);
+        const double s = size * rng.range(0.4, 1.0);
+        ellipse(cr, px, py, s, s * 0.6);
+        setRgb(cr, c, alpha * rng.range(0.5, 1.0));
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace assetgen

@@ -38,6 +38,15 @@ void fillFlat(cairo_t* cr, Rgb c, double lineWidth);
 // A white sheen over the upper part of a rounded box.
 void gloss(cairo_t* cr, double x, double y, double w, double h, double r, double alpha = 0.35);
 
+// The house light comes from the upper left. fillLit fills the current path with the base
+// colour lit around (cx, cy) of a body of radius r: a highlight toward the upper left, the
+// base in the middle, the shadow tone on the lower right; then inks it as fillInked does.
+void fillLit(cairo_t* cr, Rgb base, double cx, double cy, double r, double lineWidth);
+// A rim of reflected light along the lower right of the current path (kept), then cleared.
+void shadeRim(cairo_t* cr, double cx, double cy, double r, double alpha = 0.35);
+// A soft elliptical shadow where a figure meets the ground.
+void contactShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.3);
+
 struct TextStyle {
     Rgb top = hex(0xffffff);
     Rgb bottom = hex(0xffffff);
@@ -74,5 +83,9 @@ public:
 private:
     uint64_t s_;
 };
+
+// Speckles and short strokes of a texture inside the rectangle (x, y, w, h).
+void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, Rgb c,
+             double alpha, double size);
 
 }  // namespace assetgen

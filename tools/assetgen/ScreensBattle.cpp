@@ -59,24 +59,36 @@ void addBattleHud(Catalog& c) {
         setRgb(cr, hex(0xffffff), 0.3);
         cairo_fill(cr);
     });
-    c.picture(d, "game_life-hd.png", 64, 56,
-              [](cairo_t* cr, const Art&) { heart(cr, 32, 30, 22); });
+    // Head-up icons. Their sizes are part of the battle's scene (and of its recorded
+    // replays), so the counts beside them cannot be given plates inside these pictures; the
+    // remaining-enemy badge instead ends in a pointer toward its count at canvas (540, 22).
+    c.picture(d, "game_life-hd.png", 64, 56, [](cairo_t* cr, const Art&) {
+        contactShadow(cr, 34, 50, 24, 5, 0.3);
+        heart(cr, 32, 30, 22);
+    });
     c.picture(d, "getCoinImg-hd.png", 48, 48,
               [](cairo_t* cr, const Art&) { coin(cr, 24, 24, 20); });
     c.picture(d, "upgradeItem-hd.png", 48, 48,
               [](cairo_t* cr, const Art&) { gem(cr, 24, 24, 20, hex(0x40c0ff)); });
     c.picture(d, "game_wave-hd.png", 120, 50, [](cairo_t* cr, const Art& art) {
-        roundRect(cr, 2, 2, 116, 46, 14);
-        fillInked(cr, hex(0x6a3a8a), hex(0x3a2050), 2, 48, 3);
-        ellipse(cr, 26, 25, 15, 14);
-        fillFlat(cr, hex(0xf0f0f0), 2.5);
-        ellipse(cr, 20, 24, 4, 5);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 16, 3);
+        cairo_line_to(cr, 100, 3);
+        cairo_line_to(cr, 118, 25);
+        cairo_line_to(cr, 100, 47);
+        cairo_line_to(cr, 16, 47);
+        cairo_arc_negative(cr, 16, 25, 22, M_PI / 2, -M_PI / 2);
+        cairo_close_path(cr);
+        fillLit(cr, hex(0x5a3278), 40, 20, 60, 3);
+        ellipse(cr, 24, 25, 14, 13);
+        fillLit(cr, hex(0xf0f0f0), 24, 25, 14, 2.5);
+        ellipse(cr, 19, 24, 3.6, 4.6);
         fillFlat(cr, ink(), 0);
-        ellipse(cr, 32, 24, 4, 5);
+        ellipse(cr, 29, 24, 3.6, 4.6);
         fillFlat(cr, ink(), 0);
         TextStyle s;
         s.outlineWidth = 2;
-        text(cr, art.sans(), 16, "ENEMY", 78, 25, s, 70);
+        text(cr, art.sans(), 16, "ENEMY", 70, 25, s, 58);
     });
     // Magic buttons: light, ice, shoe; the "off" picture is greyed out.
     for (int m = 1; m <= 3; ++m) {
@@ -112,6 +124,12 @@ void addBattleHud(Catalog& c) {
                 double cx = f * 54 + 27;
                 if (it == 0) {
                     coin(cr, cx, 27, 22, squash);
+                    // A glint that flashes as the coin turns face-on.
+                    if (squash > 0.6) {
+                        starPath(cr, cx - 8 * squash, 17, 9 * squash, 2, 4, 0);
+                        setRgb(cr, hex(0xffffff), 0.9);
+                        cairo_fill(cr);
+                    }
                     continue;
                 }
                 ellipse(cr, cx, 27, 24 * squash, 24);
@@ -138,12 +156,42 @@ void addBattleHud(Catalog& c) {
         std::string name =
             i == 0 ? "combo_bg-hd_7.png" : "combo_bg-hd_7_" + std::to_string(i) + ".png";
         c.picture(d, name, 248, 100, [i, burst](cairo_t* cr, const Art&) {
+            const Rgb col = hex(burst[i]);
+            // Rays behind the burst, then the burst lit from the upper left with a bright
+            // core where the count goes: the bigger the combo, the more points.
             cairo_save(cr);
             cairo_translate(cr, 124, 50);
-            cairo_scale(cr, 2.2, 1);
-            starPath(cr, 0, 0, 48, 34, 12 + i, 0);
+            cairo_scale(cr, 2.4, 1);
+            for (int r = 0; r < 16; ++r) {
+                const double a = r * M_PI / 8 + 0.1 * i;
+                cairo_move_to(cr, 0, 0);
+                cairo_line_to(cr, 50 * std::cos(a - 0.08), 50 * std::sin(a - 0.08));
+                cairo_line_to(cr, 50 * std::cos(a + 0.08), 50 * std::sin(a + 0.08));
+                cairo_close_path(cr);
+            }
+            setRgb(cr, lighten(col, 0.6), 0.55);
+            cairo_fill(cr);
+            starPath(cr, 0, 0, 46, 32, 12 + i, 0);
             cairo_restore(cr);
-            fillInked(cr, lighten(hex(burst[i]), 0.4), hex(burst[i]), 2, 98, 4);
+            cairo_pattern_t* g = cairo_pattern_create_radial(104, 36, 4, 124, 50, 110);
+            const Rgb hi = lighten(col, 0.75), lo = darken(col, 0.25);
+            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+            cairo_pattern_add_color_stop_rgb(g, 0.45, col.r, col.g, col.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+            cairo_set_source(cr, g);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(g);
+            setRgb(cr, ink());
+            cairo_set_line_width(cr, 4);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+            ellipse(cr, 124, 50, 70, 24);
+            cairo_pattern_t* core = cairo_pattern_create_radial(124, 50, 0, 124, 50, 70);
+            cairo_pattern_add_color_stop_rgba(core, 0, 1, 1, 0.9, 0.6);
+            cairo_pattern_add_color_stop_rgba(core, 1, 1, 1, 0.9, 0);
+            cairo_set_source(cr, core);
+            cairo_fill(cr);
+            cairo_pattern_destroy(core);
         });
     }
     c.picture(d, "inn-hd.png", 510, 530, [](cairo_t* cr, const Art& art) {
@@ -255,11 +303,24 @@ void addResultPanels(Catalog& c) {
     c.picture(d, "win_bg.png", 960, 640, [](cairo_t* cr, const Art& art) {
         veil(cr);
         drawPanel(cr, art, 50, 120, 860, 506, {"VICTORY!", false}, hex(kGreen));
+        // The reward labels are written from x = 270, 490 and 730 with their baseline box at
+        // y = 360. Each box holds an icon on its left and the amount to its right, and the
+        // row of boxes (150..810) is centred on the panel, clear of its border.
         const char* labels[3] = {"STAGE", "LIVES", "ITEMS"};
-        const double xs[3] = {260, 480, 720};
+        const double xs[3] = {270, 490, 730};
         for (int i = 0; i < 3; ++i) {
-            amountBox(cr, xs[i], 354, i == 2 ? 164 : 202, 58);
-            caption(cr, art, 18, labels[i], xs[i] + (i == 2 ? 82 : 101), 428, 160);
+            const double left = xs[i] - 120;
+            amountBox(cr, left, 350, 200, 62);
+            caption(cr, art, 18, labels[i], left + 100, 428, 160);
+            const double ix = xs[i] - 62, iy = 640 - 381;
+            if (i == 0) {
+                starPath(cr, ix, iy, 19, 8, 5);
+                fillInked(cr, hex(0xfff080), hex(0xf0a010), iy - 19, iy + 19, 2.5);
+            } else if (i == 1) {
+                heart(cr, ix, iy, 17);
+            } else {
+                coin(cr, ix, iy, 17);
+            }
         }
         amountBox(cr, 380, 282, 336, 60);
         coin(cr, 416, 640 - 312, 20);

@@ -61,6 +61,15 @@ Look lookOf(int type, int grade) {
 
 const double kLine = 3.2;
 
+// Sleeves in the class's colour; the shield bearer's in steel, the mace fighter's arms bare.
+Rgb armColour(const Look& l) {
+    if (l.flight == 2)
+        return mix(l.metal, l.body, 0.35);
+    if (l.flight == 3)
+        return l.skin;
+    return l.body;
+}
+
 void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb c) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setRgb(cr, ink());
@@ -80,7 +89,8 @@ void helmet(cairo_t* cr, const Look& l, double hx, double hy, double r) {
     cairo_new_path(cr);
     cairo_arc(cr, hx, hy, r * 1.04, M_PI * 1.02, M_PI * 1.98);
     cairo_close_path(cr);
-    fillInked(cr, lighten(l.body, 0.25), darken(l.body, 0.15), hy - r, hy, kLine);
+    // The shield bearer wears a steel helm, the others a helmet in their colour.
+    fillLit(cr, l.flight == 2 ? mix(l.metal, l.body, 0.3) : l.body, hx, hy - r * 0.4, r, kLine);
     // Brim band.
     roundRect(cr, hx - r * 1.1, hy - r * 0.16, r * 2.2, r * 0.3, r * 0.12);
     fillInked(cr, l.trim, darken(l.trim, 0.2), hy - r * 0.16, hy + r * 0.14, kLine * 0.8);
@@ -149,7 +159,7 @@ void helmet(cairo_t* cr, const Look& l, double hx, double hy, double r) {
 
 void head(cairo_t* cr, const Look& l, double hx, double hy, double r, double mouthOpen) {
     ellipse(cr, hx, hy, r, r * 0.96);
-    fillInked(cr, lighten(l.skin, 0.2), darken(l.skin, 0.08), hy - r, hy + r, kLine);
+    fillLit(cr, l.skin, hx, hy, r, kLine);
     // Eyes look right, toward the enemies.
     for (int i = 0; i < 2; ++i) {
         double ex = hx + r * (0.12 + 0.42 * i), ey = hy + r * 0.15;
@@ -182,6 +192,17 @@ void head(cairo_t* cr, const Look& l, double hx, double hy, double r, double mou
     ellipse(cr, hx - r * 0.05, hy + r * 0.45, r * 0.12, r * 0.08);
     setRgb(cr, hex(0xff8080), 0.6);
     cairo_fill(cr);
+    if (l.flight == 3) {
+        // The mace fighter's beard, below a grin.
+        cairo_move_to(cr, hx - r * 0.2, hy + r * 0.5);
+        cairo_curve_to(cr, hx - r * 0.1, hy + r * 1.25, hx + r * 0.7, hy + r * 1.25, hx + r * 0.85,
+                       hy + r * 0.45);
+        cairo_curve_to(cr, hx + r * 0.6, hy + r * 0.75, hx + r * 0.15, hy + r * 0.8, hx - r * 0.2,
+                       hy + r * 0.5);
+        cairo_close_path(cr);
+        fillLit(cr, l.hero ? hex(0xd89a40) : hex(0x8a5a30), hx + r * 0.3, hy + r * 0.8, r * 0.5,
+                kLine * 0.7);
+    }
     helmet(cr, l, hx, hy - r * 0.08, r);
 }
 
@@ -256,6 +277,8 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
     double hx = cx + 2 * s, hy = by - bodyH - 26 * s;
     double r = 30 * s;
 
+    // A soft shadow where the feet meet the ground, wider for the heavy classes.
+    contactShadow(cr, cx + 4 * s, feetY - 2 * s, (l.flight == 1 ? 30 : 38) * s, 7 * s, 0.3);
     if (l.hero) {
         // Golden aura and a red cape mark the grade-2 heroes.
         cairo_pattern_t* g =
@@ -287,11 +310,34 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
     {
         double a = (90 + backArmA) * M_PI / 180;
         limb(cr, cx - 10 * s, shoulderY, cx - 10 * s + std::cos(a) * 24 * s,
-             shoulderY + std::sin(a) * 24 * s, 11 * s, darken(l.body, 0.25));
+             shoulderY + std::sin(a) * 24 * s, 11 * s, darken(armColour(l), 0.25));
     }
     // Body: armour with a belt and an emblem.
     roundRect(cr, cx - bodyW / 2, by - bodyH, bodyW, bodyH + 6 * s, 14 * s);
-    fillInked(cr, lighten(l.body, 0.2), darken(l.body, 0.2), by - bodyH, by + 6 * s, kLine);
+    fillLit(cr, l.body, cx, by - bodyH / 2, bodyW / 2 + 6 * s, kLine);
+    if (l.flight == 1) {
+        // The swordsman's sash, shoulder to hip.
+        cairo_save(cr);
+        roundRect(cr, cx - bodyW / 2, by - bodyH, bodyW, bodyH + 6 * s, 14 * s);
+        cairo_clip(cr);
+        cairo_move_to(cr, cx - bodyW / 2, by - bodyH + 2 * s);
+        cairo_line_to(cr, cx - bodyW / 2 + 10 * s, by - bodyH - 2 * s);
+        cairo_line_to(cr, cx + bodyW / 2, by - 2 * s);
+        cairo_line_to(cr, cx + bodyW / 2 - 10 * s, by + 4 * s);
+        cairo_close_path(cr);
+        fillFlat(cr, l.trim, kLine * 0.5);
+        cairo_restore(cr);
+    } else if (l.flight == 2) {
+        // The shield bearer's breastplate.
+        roundRect(cr, cx - bodyW / 2 + 5 * s, by - bodyH + 3 * s, bodyW - 10 * s, bodyH - 10 * s,
+                  10 * s);
+        fillLit(cr, mix(l.metal, l.body, 0.2), cx - 4 * s, by - bodyH * 0.7, bodyW / 2,
+                kLine * 0.7);
+    } else {
+        // The mace fighter's fur collar.
+        ellipse(cr, cx, by - bodyH + 2 * s, bodyW * 0.52, 7 * s);
+        fillLit(cr, hex(0xc8a070), cx - 6 * s, by - bodyH, bodyW / 2, kLine * 0.6);
+    }
     roundRect(cr, cx - bodyW / 2 + 2 * s, by - 8 * s, bodyW - 4 * s, 7 * s, 3 * s);
     fillFlat(cr, hex(0x5a3a20), 0);
     roundRect(cr, cx - 4 * s, by - 9 * s, 8 * s, 9 * s, 2 * s);
@@ -303,7 +349,40 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
         ellipse(cr, cx + 2 * s, by - bodyH * 0.6, 5 * s, 5 * s);
         fillFlat(cr, l.trim, 1.5);
     }
+    if (l.flight == 2) {
+        // The shield bearer's heavy pauldrons.
+        for (int side = -1; side <= 1; side += 2) {
+            ellipse(cr, cx + side * bodyW * 0.42, by - bodyH + 6 * s, 12 * s, 9 * s);
+            fillLit(cr, l.metal, cx + side * bodyW * 0.42, by - bodyH + 6 * s, 12 * s, kLine * 0.8);
+        }
+    } else if (l.flight == 3) {
+        // The mace fighter's wide studded belt and a spiked shoulder guard.
+        roundRect(cr, cx - bodyW / 2 - 2 * s, by - 11 * s, bodyW + 4 * s, 11 * s, 4 * s);
+        fillLit(cr, hex(0x6a4024), cx, by - 6 * s, bodyW / 2, kLine * 0.7);
+        for (int i = 0; i < 4; ++i) {
+            ellipse(cr, cx - bodyW * 0.36 + i * bodyW * 0.24, by - 5.5 * s, 2.2 * s, 2.2 * s);
+            fillFlat(cr, l.metal, 0);
+        }
+        cairo_move_to(cr, cx - 16 * s, by - bodyH + 2 * s);
+        cairo_line_to(cr, cx - 22 * s, by - bodyH - 12 * s);
+        cairo_line_to(cr, cx - 6 * s, by - bodyH + 2 * s);
+        cairo_close_path(cr);
+        fillLit(cr, l.metal, cx - 14 * s, by - bodyH, 8 * s, kLine * 0.7);
+    }
     head(cr, l, hx, hy, r, p.mouthOpen);
+    if (l.flight == 1) {
+        // The swordsman's nose guard.
+        roundRect(cr, hx + r * 0.3, hy - r * 0.3, r * 0.16, r * 0.5, r * 0.06);
+        fillLit(cr, l.metal, hx + r * 0.38, hy - r * 0.1, r * 0.2, kLine * 0.6);
+    } else if (l.flight == 2) {
+        // The shield bearer's cheek guards.
+        cairo_move_to(cr, hx - r * 0.95, hy - r * 0.2);
+        cairo_line_to(cr, hx - r * 0.55, hy - r * 0.2);
+        cairo_line_to(cr, hx - r * 0.5, hy + r * 0.55);
+        cairo_line_to(cr, hx - r * 0.85, hy + r * 0.45);
+        cairo_close_path(cr);
+        fillLit(cr, l.metal, hx - r * 0.7, hy, r * 0.4, kLine * 0.7);
+    }
     // Front leg, front arm and weapon.
     leg(p.legSwing, darken(l.body, 0.1));
     double armA = p.armSwing * 40 - p.cheer * 130;  // degrees from straight down
@@ -311,10 +390,10 @@ void drawSoldier(cairo_t* cr, int type, int grade, double cx, double feetY, doub
     double handX = cx + 8 * s + std::cos(a) * 24 * s, handY = shoulderY + std::sin(a) * 24 * s;
     if (l.flight == 2) {
         double shieldY = by - bodyH * 0.1 - p.cheer * 14 * s;
-        limb(cr, cx + 6 * s, shoulderY, cx + 18 * s, shieldY, 11 * s, l.body);
+        limb(cr, cx + 6 * s, shoulderY, cx + 18 * s, shieldY, 11 * s, armColour(l));
         weapon(cr, l, cx + 22 * s, shieldY, 0, s);
     } else {
-        limb(cr, cx + 8 * s, shoulderY, handX, handY, 11 * s, l.body);
+        limb(cr, cx + 8 * s, shoulderY, handX, handY, 11 * s, armColour(l));
         weapon(cr, l, handX, handY, -35 - p.cheer * 55 + p.armSwing * 12, s);
         ellipse(cr, handX, handY, 6.5 * s, 6.5 * s);
         fillFlat(cr, l.skin, kLine * 0.7);
@@ -342,6 +421,37 @@ void drawSoldierBust(cairo_t* cr, int type, int grade, double cx, double cy, dou
 
 namespace {
 
+// A figure in a 200 x 200 cell of the battle, placed so that its solid body sits on the point
+// the battle tests in flight: the cell's centre, or for the spinner (which turns about a
+// point low on its picture) 40 above the cell's bottom. Heroes of grade 2 stand taller.
+void cellFigure(cairo_t* cr, int type, int grade, double cellX, double cellY,
+                const SoldierPose& pose) {
+    const bool spinner = flightType(type) == 3;
+    const double s = (grade >= 2 ? 0.8 : 0.74) * (spinner ? 0.9 : 1.0);
+    const double feet = spinner ? 199 : 146 + (grade >= 2 ? 4 : 0);
+    drawSoldier(cr, type, grade, cellX + 102, cellY + feet, s, pose);
+}
+
+// Trails behind a running figure (it runs toward the picture's left once mirrored): speed
+// lines and a puff of dust at its heels, translucent.
+void runTrail(cairo_t* cr, double cellX, double cellY, int frame) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 3; ++i) {
+        const double y = cellY + 96 + i * 16, len = 26 + 8 * ((frame + i) % 3);
+        cairo_move_to(cr, cellX + 64 - len, y);
+        cairo_line_to(cr, cellX + 64, y);
+        setRgb(cr, hex(0xffffff), 0.4);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double r = 5 + 2 * ((frame + i) % 3);
+        ellipse(cr, cellX + 70 - i * 12, cellY + 144 - i * 3, r, r * 0.8);
+        setRgb(cr, hex(0xd8c8a8), 0.35);
+        cairo_fill(cr);
+    }
+}
+
 void parseId(const std::string& id, int& type, int& grade) {
     type = 1;
     grade = 1;
@@ -355,37 +465,37 @@ void addSoldiers(Catalog& c) {
         int type, grade;
         parseId(id, type, grade);
         // Standing figure, the same scale and place as the sheet's frames.
-        c.picture("assets/hero", "man_" + id + "-hd.png", 200, 200,
-                  [type, grade](cairo_t* cr, const Art&) {
-                      drawSoldier(cr, type, grade, 96, 176, 1.0, {});
-                  });
+        c.picture(
+            "assets/hero", "man_" + id + "-hd.png", 200, 200,
+            [type, grade](cairo_t* cr, const Art&) { cellFigure(cr, type, grade, 0, 0, {}); });
         // Sheet: row 0 stand + five run frames; row 1 stand + three cheer frames + two flight
         // frames.
         c.picture("assets/hero", "man_" + id + "_texture-hd.png", 1200, 400,
                   [type, grade](cairo_t* cr, const Art&) {
-                      drawSoldier(cr, type, grade, 96, 176, 1.0, {});
+                      cellFigure(cr, type, grade, 0, 0, {});
                       for (int i = 0; i < 5; ++i) {
                           double ph = i * 2 * M_PI / 5;
                           SoldierPose p;
                           p.legSwing = std::sin(ph);
                           p.armSwing = -std::sin(ph) * 0.8;
                           p.bob = std::abs(std::cos(ph)) * 5;
-                          drawSoldier(cr, type, grade, 200 * (i + 1) + 96, 176, 1.0, p);
+                          runTrail(cr, 200 * (i + 1), 0, i);
+                          cellFigure(cr, type, grade, 200 * (i + 1), 0, p);
                       }
-                      drawSoldier(cr, type, grade, 96, 376, 1.0, {});
+                      cellFigure(cr, type, grade, 0, 200, {});
                       for (int i = 0; i < 3; ++i) {
                           SoldierPose p;
                           p.cheer = 0.6 + 0.2 * i;
                           p.bob = 4 + 6 * i;
                           p.mouthOpen = 1;
                           p.legSwing = (i == 1) ? 0.4 : -0.2;
-                          drawSoldier(cr, type, grade, 200 * (i + 1) + 96, 376, 1.0, p);
+                          cellFigure(cr, type, grade, 200 * (i + 1), 200, p);
                       }
                       for (int i = 0; i < 2; ++i) {
                           SoldierPose p;
                           p.legSwing = 0.8 - 1.6 * i;
                           p.armSwing = 1;
-                          drawSoldier(cr, type, grade, 200 * (i + 4) + 96, 376, 1.0, p);
+                          cellFigure(cr, type, grade, 200 * (i + 4), 200, p);
                       }
                   });
         // Inn face: portrait in the upper right, stat marks on the left for the labels.
