@@ -99,8 +99,9 @@ void house(cairo_t* cr, double x, double baseY, double s, Rgb wall, Rgb roof) {
     cairo_fill(cr);
 }
 
-void speckle(cairo_t* cr, Rng& rng, double x0, double y0, double w, double h, int n, Rgb c,
-             double alpha, double size) {
+// Flecks in one fill at one strength, unlike Draw's speckle whose grains vary in alpha.
+void flecks(cairo_t* cr, Rng& rng, double x0, double y0, double w, double h, int n, Rgb c,
+            double alpha, double size) {
     for (int i = 0; i < n; ++i) {
         ellipse(cr, x0 + rng.range(0, w), y0 + rng.range(0, h), size * rng.range(0.5, 1.2),
                 size * rng.range(0.3, 0.7));
@@ -204,8 +205,8 @@ void village(cairo_t* cr, Rng& rng) {
     for (int i = 0; i < 10; ++i)
         tree(cr, 40 + i * 48 + rng.range(-10, 10), 462, 0.8, hex(0x3f8a3a));
     ridge(cr, 540, 30, 0.005, 4.0, hex(0x7cc850), hex(0x4a9a32), 0.6);
-    speckle(cr, rng, 0, 520, 960, 120, 160, hex(0x2f7a26), 0.5, 4);
-    speckle(cr, rng, 0, 520, 960, 120, 80, hex(0xd8f090), 0.5, 3);
+    flecks(cr, rng, 0, 520, 960, 120, 160, hex(0x2f7a26), 0.5, 4);
+    flecks(cr, rng, 0, 520, 960, 120, 80, hex(0xd8f090), 0.5, 3);
     for (int i = 0; i < 26; ++i) {
         double x = rng.range(0, 960), y = rng.range(560, 636);
         for (int k = 0; k < 3; ++k) {
@@ -289,8 +290,8 @@ void noticeBoard(cairo_t* cr, Rng& rng) {
     roundRect(cr, 46, 52, 868, 558, 12);
     setRgb(cr, hex(0xc89a60));
     cairo_fill(cr);
-    speckle(cr, rng, 46, 52, 868, 558, 500, hex(0x8a6030), 0.35, 2.5);
-    speckle(cr, rng, 46, 52, 868, 558, 300, hex(0xf0d0a0), 0.3, 2);
+    flecks(cr, rng, 46, 52, 868, 558, 500, hex(0x8a6030), 0.35, 2.5);
+    flecks(cr, rng, 46, 52, 868, 558, 300, hex(0xf0d0a0), 0.3, 2);
     sunGlow(cr, hex(0xfff0c0), 600, 0.3);
     vignette(cr, 0.45);
 }
@@ -340,7 +341,7 @@ void arena(cairo_t* cr, Rng& rng) {
     }
     cairo_rectangle(cr, 0, 560, kW, 80);
     vertical(cr, 560, 640, hex(0xc8985a), hex(0x8a6030));
-    speckle(cr, rng, 0, 560, 960, 80, 200, hex(0x6a4420), 0.4, 2.5);
+    flecks(cr, rng, 0, 560, 960, 80, 200, hex(0x6a4420), 0.4, 2.5);
     vignette(cr, 0.5);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Icons.h"
+#include "MenuCards.h"
 #include "ScreenFamilies.h"
 #include "Widgets.h"
 
@@ -197,13 +198,7 @@ void addBattleHud(Catalog& c) {
     c.picture(d, "inn-hd.png", 510, 530, [](cairo_t* cr, const Art& art) {
         drawPanel(cr, art, 0, 28, 510, 502, {"INN", false}, hex(kOrange));
     });
-    c.picture(d, "face_icon-hd.png", 140, 140, [](cairo_t* cr, const Art&) {
-        roundRect(cr, 4, 4, 132, 132, 20);
-        fillInked(cr, hex(0xfff8e8), hex(0xe8cc98), 4, 136, 4);
-        roundRect(cr, 12, 12, 116, 116, 14);
-        setRgb(cr, hex(0xc8a060), 0.35);
-        cairo_fill(cr);
-    });
+    c.picture(d, "face_icon-hd.png", 140, 140, [](cairo_t* cr, const Art&) { drawCardFrame(cr); });
     c.picture("assets/shop", "shop_lockslot-hd.png", 140, 140, [](cairo_t* cr, const Art&) {
         roundRect(cr, 4, 4, 132, 132, 20);
         fillInked(cr, hex(0x9a9aa8), hex(0x5a5a68), 4, 136, 4);

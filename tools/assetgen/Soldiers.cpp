@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Catalog.h"
+#include "MenuCards.h"
 
 namespace assetgen {
 
@@ -498,23 +499,10 @@ void addSoldiers(Catalog& c) {
                           cellFigure(cr, type, grade, 200 * (i + 4), 200, p);
                       }
                   });
-        // Inn face: portrait in the upper right, stat marks on the left for the labels.
+        // Inn face: laid over the card frame, the portrait in its window and a plate for the
+        // level and the stats the screens write on it.
         c.picture("assets/character_add", "face_" + id + "-hd.png", 140, 140,
-                  [type, grade](cairo_t* cr, const Art&) {
-                      cairo_save(cr);
-                      roundRect(cr, 6, 6, 128, 128, 18);
-                      cairo_clip(cr);
-                      drawSoldierBust(cr, type, grade, 86, 50, 0.95);
-                      cairo_restore(cr);
-                      // Sword and boot marks beside the two stat labels.
-                      roundRect(cr, 52, 96, 76, 40, 10);
-                      setRgb(cr, hex(0x000000), 0.45);
-                      cairo_fill(cr);
-                      starPath(cr, 60, 104, 6, 2.5, 4);
-                      fillFlat(cr, hex(0xff6040), 1.5);
-                      roundRect(cr, 54, 122, 12, 8, 2);
-                      fillFlat(cr, hex(0x80c0ff), 1.5);
-                  });
+                  [type, grade](cairo_t* cr, const Art&) { drawCardPortrait(cr, type, grade); });
         // Fits a ranking row (80 high, faces from 20 up): the face fills the upper part, the
         // clear band below it is where the row writes the hero's level.
         c.picture("assets/character_add", "challenge_face_" + id + "-hd.png", 58, 60,
