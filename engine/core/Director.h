@@ -47,6 +47,8 @@ public:
     // Covered scenes are not drawn: a panel scene paints its own background. The caller clears.
     void drawFrame(Renderer& renderer);
     uint64_t getFrameCount() const { return frameCount_; }
+    // True inside stepFrame(): what starts now first counts on the next frame.
+    bool isStepping() const { return stepping_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
     void pause();  // engine pause: schedules and actions stop
@@ -82,6 +84,9 @@ public:
     // Drops cached textures and sprite frames that nothing uses, and the measured sizes of
     // outline texts.
     void purgeCachedData();
+    // How many times purgeCachedData was called: a view that returns freed memory to the
+    // system does it once the screen that purged has gone.
+    unsigned long getPurgeCount() const { return purgeCount_; }
 
 private:
     // One scene's tree, then its nodes with a global z-order above it.
@@ -103,6 +108,8 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     Color4B clearColor_{0, 0, 0, 255};
     uint64_t frameCount_ = 0;
+    unsigned long purgeCount_ = 0;
+    bool stepping_ = false;
     bool paused_ = false;
     bool animating_ = true;
     bool ended_ = false;

@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/MasterVolume.h"
+#include "engine/platform/MemoryTrim.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -90,6 +91,7 @@ void WindowLoop::enterBackground() {
     background_ = true;
     touch_.cancel();
     app_.applicationDidEnterBackground();
+    returnFreeMemory();
     // What the game shows for the background (a battle's pause panel) is drawn at once: the
     // loop steps nothing until the foreground, and the window would go on showing the last
     // frame of play.
@@ -232,11 +234,26 @@ double WindowLoop::advance(double elapsed) {
     const int steps = steps_.advance(elapsed);
     if (director->hasEnded())
         return 0;
+    returnMemoryAfterPurge();
     // Only a frame that moved on is drawn again (a display faster than the logic would
     // otherwise be shown the same frame several times over).
     if (steps > 0 || exposed_)
         drawAndPresent();
     return steps_.untilNextStep();
+}
+
+void WindowLoop::returnMemoryAfterPurge() {
+    // A step for the scene change, one for the autorelease of what the old screen held.
+    constexpr uint64_t kStepsAfterPurge = 3;
+    const Director* director = Director::getInstance();
+    if (director->getPurgeCount() != purgesSeen_) {
+        purgesSeen_ = director->getPurgeCount();
+        trimAtFrame_ = director->getFrameCount() + kStepsAfterPurge;
+    }
+    if (trimAtFrame_ != 0 && director->getFrameCount() >= trimAtFrame_) {
+        trimAtFrame_ = 0;
+        returnFreeMemory();
+    }
 }
 
 int WindowLoop::run() {
