@@ -1,6 +1,9 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
 
 #include "engine/core/LiveCounts.h"
 #include "engine/render/TextureCache.h"
@@ -70,11 +73,33 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
     return t;
 }
 
+Texture2D* Texture2D::createDeferred(const std::string& path, int width, int height,
+                                     const std::string& file) {
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->file_ = file;
+    t->source_ = path;
+    t->autorelease();
+    return t;
+}
+
 SDL_Texture* Texture2D::prepare(SDL_Renderer* renderer) {
     if (!renderer)
         return nullptr;
     if (texture_)
         return owner_ == renderer ? texture_ : nullptr;
+    if (!pending_ && !source_.empty()) {
+        // Its header was read when it was asked for; only the pixels can still be broken.
+        pending_ = IMG_Load(source_.c_str());
+        if (!pending_) {
+            std::fprintf(stderr, "picture \"%s\" cannot be decoded: %s (showing a placeholder)\n",
+                         source_.c_str(), IMG_GetError());
+            pending_ = TextureCache::makePlaceholderSurface();
+            placeholder_ = true;
+        }
+        source_.clear();
+    }
     if (!pending_)
         return nullptr;
     texture_ = makeTexture(renderer, pending_);

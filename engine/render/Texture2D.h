@@ -1,7 +1,8 @@
 #pragma once
 // A picture loaded onto the renderer. Knows its file and size in pixels (= design units).
 // A picture decoded before any renderer exists keeps its pixels and goes onto the renderer the
-// first time it is drawn, so content sizes are right even in runs that never draw.
+// first time it is drawn, so content sizes are right even in runs that never draw. A deferred
+// picture knows only its file and the size its header gives; it is decoded on its first draw.
 
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     // `renderer` is null. Answers nullptr for a null surface.
     static Texture2D* createFromSurface(SDL_Surface* surface, const std::string& file,
                                         SDL_Renderer* renderer);
+    // A picture of `width` x `height` (read from its header) decoded from `path` when it is
+    // first drawn: a run that never draws it never holds its pixels.
+    static Texture2D* createDeferred(const std::string& path, int width, int height,
+                                     const std::string& file);
     ~Texture2D() override;
     SDL_Texture* sdl() const { return texture_; }
     // The SDL texture on `renderer`, made from the kept pixels if needed; nullptr when the
@@ -31,7 +36,8 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getFileName() const { return file_; }
-    // True for the stand-in of a picture that could not be found or decoded.
+    // True for the stand-in of a picture that could not be found or decoded (a deferred one
+    // that cannot be decoded turns into it on its first draw).
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
     // Stretched pictures are smoothed where the renderer does it cheaply (GPU); off keeps
@@ -46,6 +52,7 @@ private:
     Texture2D();
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* pending_ = nullptr;  // pixels waiting for a renderer
+    std::string source_;              // the file a deferred picture is decoded from
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
     std::string file_;
