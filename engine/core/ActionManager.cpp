@@ -64,6 +64,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         order_.push_back(entry);
     }
     action->retain();
+    action->quiet_ = action->slept_ = 0;
     entry->actions.push_back(action);
     ++entry->live;
     action->setOriginalTarget(target);
@@ -212,9 +213,26 @@ void ActionManager::update(float dt) {
             Action* action = entry->actions[i];
             if (!action)
                 continue;
+            if (action->quiet_ != 0 && action->quietDt_ == dt) {
+                // Nothing would change: the step goes on the clock when the action next runs.
+                --action->quiet_;
+                ++action->slept_;
+                continue;
+            }
+            if (action->slept_ != 0) {
+                action->catchUp(action->slept_, action->quietDt_);
+                action->slept_ = 0;
+            }
+            action->quiet_ = 0;
             action->step(dt);
-            if (entry->actions[i] == action && action->isDone())
+            if (entry->actions[i] != action)
+                continue;
+            if (action->isDone()) {
                 detach(*entry, i);
+            } else {
+                action->quiet_ = action->quietSteps(dt);
+                action->quietDt_ = dt;
+            }
         }
     }
     updating_ = false;
