@@ -4,7 +4,9 @@
 // first time it is drawn, so content sizes are right even in runs that never draw. A deferred
 // picture knows only its file and the size its header gives; it is decoded on its first draw.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
@@ -44,6 +46,18 @@ public:
     // nearest-pixel sampling everywhere.
     void setSmooth(bool on);
     bool isSmooth() const { return smooth_; }
+    // Large pictures are cut into tiles of kTile x kTile pixels (the last row and column
+    // smaller), each see-through, opaque or mixed; empty for a small picture or one without
+    // an alpha channel. The software renderer copies opaque tiles instead of blending them
+    // and skips the see-through ones: a full-screen backdrop with a clear band costs a
+    // fraction of its blend.
+    enum class Tile : uint8_t { Clear, Opaque, Mixed };
+    static constexpr int kTile = 64;
+    const std::vector<Tile>& tiles() const { return tiles_; }
+    int tileColumns() const { return tileColumns_; }
+    // Classifies the tiles of `surface`, the picture's pixels (tests call it on their own).
+    void classifyTiles(SDL_Surface* surface);
+
     // Called when `renderer` is about to be destroyed: its SDL textures die with it.
     void dropRenderer(SDL_Renderer* renderer);
     SDL_Renderer* getOwnerRenderer() const { return owner_; }
@@ -56,6 +70,8 @@ private:
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
     std::string file_;
+    std::vector<Tile> tiles_;
+    int tileColumns_ = 0;
     bool placeholder_ = false;
     bool smooth_ = true;
 };
