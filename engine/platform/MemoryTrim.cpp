@@ -1,5 +1,7 @@
 #include "engine/platform/MemoryTrim.h"
 
+#include <cstdlib>  // names the C library (__GLIBC__) before it is asked about
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -375,6 +375,10 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 
 void TextureCache::removeUnusedTextures() {
     dropPrefetched();
+    removeUnusedLoadedTextures();
+}
+
+void TextureCache::removeUnusedLoadedTextures() {
     std::vector<Texture2D*> unused;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {

@@ -52,6 +52,8 @@ public:
 
     // Drops the pictures nothing else holds (and prefetched ones nobody took).
     void removeUnusedTextures();
+    // The same, but prefetched pictures stay for the screen that named them.
+    void removeUnusedLoadedTextures();
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/MemoryTrim.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -243,15 +244,25 @@ double WindowLoop::advance(double elapsed) {
 }
 
 void WindowLoop::returnMemoryAfterPurge() {
-    // A step for the scene change, one for the autorelease of what the old screen held.
-    constexpr uint64_t kStepsAfterPurge = 3;
+    // A step for the scene change and one for the autorelease of what the old screen held;
+    // then again once the new screen has settled (its opening frees what it built with).
+    constexpr uint64_t kStepsAfterPurge = 3, kStepsToSettle = 60;
     const Director* director = Director::getInstance();
     if (director->getPurgeCount() != purgesSeen_) {
         purgesSeen_ = director->getPurgeCount();
         trimAtFrame_ = director->getFrameCount() + kStepsAfterPurge;
+        settledAtFrame_ = director->getFrameCount() + kStepsToSettle;
     }
     if (trimAtFrame_ != 0 && director->getFrameCount() >= trimAtFrame_) {
         trimAtFrame_ = 0;
+        // A screen purges while it leaves, when its own pictures are still held; they are
+        // let go of now.
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        TextureCache::getInstance()->removeUnusedLoadedTextures();
+        returnFreeMemory();
+    }
+    if (settledAtFrame_ != 0 && director->getFrameCount() >= settledAtFrame_) {
+        settledAtFrame_ = 0;
         returnFreeMemory();
     }
 }
