@@ -50,6 +50,11 @@ protected:
 
 private:
     friend class ActionManager;
+    // `steps` of the quiet steps skipped (the manager skipped the whole node).
+    void skipQuiet(unsigned steps) {
+        quiet_ -= steps;
+        slept_ += steps;
+    }
     unsigned quiet_ = 0;  // quiet steps still to skip
     unsigned slept_ = 0;  // quiet steps skipped, not yet on the clock
     float quietDt_ = 0.f;

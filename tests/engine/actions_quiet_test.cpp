@@ -149,6 +149,34 @@ TEST_F(QuietSteps, SurviveAPauseAChangedStepAndARerun) {
     same(200);
 }
 
+TEST_F(QuietSteps, OfSeveralActionsOnANodeKeepTheirOwnCounts) {
+    Sprite* skipping = sprite();
+    Sprite* stepped = sprite();
+    RefPtr<Animation> slow(animation(3, 0.3f));
+    RefPtr<Animation> fast(animation(4, 0.05f, 2));
+    auto run = [&](Sprite* s, Action* a, bool wrap) {
+        s->runAction(wrap ? makeAutoreleased<EveryStep>(a) : a);
+    };
+    for (bool wrap : {false, true}) {
+        Sprite* s = wrap ? stepped : skipping;
+        run(s, RepeatForever::create(Animate::create(slow.get())), wrap);
+        run(s, Animate::create(fast.get()), wrap);
+    }
+    for (int i = 0; i < 400; ++i) {
+        if (i == 37 || i == 150) {  // a node asleep takes a new action
+            run(skipping, Animate::create(fast.get()), false);
+            run(stepped, Animate::create(fast.get()), true);
+            run(skipping, MoveBy::create(0.5f, {30, 0}), false);
+            run(stepped, MoveBy::create(0.5f, {30, 0}), true);
+        }
+        director()->stepFrame();
+        ASSERT_EQ(shown(skipping), shown(stepped)) << "step " << i;
+        ASSERT_EQ(skipping->getPositionX(), stepped->getPositionX()) << "step " << i;
+        ASSERT_EQ(skipping->getNumberOfRunningActions(), stepped->getNumberOfRunningActions())
+            << "step " << i;
+    }
+}
+
 TEST_F(QuietSteps, AreNotStepped) {
     Sprite* s = sprite();
     RefPtr<Animation> a(animation(4, 0.25f));  // a frame every 15 steps
