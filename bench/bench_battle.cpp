@@ -2,7 +2,7 @@
 // allocator so every figure comes with the heap allocations it made:
 // - BM_BusiestTick: one GameLayer::tick with 60 live enemies, 5 heroes in flight, 50 hit
 //   markers, 30 combo coins and every head-up label changing, run by the scheduler as in play
-//   (target: a median of at most 15 us, and at most 50 allocations in every tick);
+//   (target: a median of at most 10 us, and at most 3 allocations in every tick);
 // - BM_BusiestLogicFrame: the same state stepped by one Director::stepFrame (the tick plus the
 //   heroes' flight, the markers' counters, every action, the clean-ups and the autorelease
 //   drain);
@@ -15,9 +15,9 @@
 //   moves every frame, and fingers going down, moving and up while the cannon is empty
 //   (target: 0 allocations in every frame);
 // - BM_SetupThroughInn: from building the battle's scene to the first hero sitting in the
-//   cannon, through the opening, the inn and the squad (target: at most 15 ms);
+//   cannon, through the opening, the inn and the squad (target: at most 10 ms);
 // - BM_ThreeMinuteBattle: 10,800 frames of a busy stage played by a seeded bot, nothing drawn
-//   (target: at least 6,000x real time, under 30 ms, for the median of five battles).
+//   (target: at least 10,000x real time, 18 ms, for the median of five battles).
 // The busy states are rebuilt before every timed step (not timed), so each iteration times the
 // same worst case rather than a field that empties as it is played. Paired figures (a tick with
 // an event and the same tick without) are measured in alternating iterations, so neither side
@@ -477,10 +477,9 @@ public:
             // Times are checked by their medians: a step preempted by another process on a
             // shared machine says nothing about the step.
             if (name.rfind("BM_BusiestTick", 0) == 0) {
-                check("busiest tick (median)", counter("median_us"), "us", 15);
-                check("busiest tick, allocations (median)", counter("allocs"), "", 50);
-                check("busiest tick, allocations (most in one tick)", counter("allocs_max"), "",
-                      50);
+                check("busiest tick (median)", counter("median_us"), "us", 10);
+                check("busiest tick, allocations (median)", counter("allocs"), "", 3);
+                check("busiest tick, allocations (most in one tick)", counter("allocs_max"), "", 3);
             } else if (name.rfind("BM_BusiestLogicFrame", 0) == 0) {
                 std::printf("busiest logic frame: %.1f us, %.0f allocations\n", s * 1e6,
                             counter("allocs"));
@@ -493,12 +492,13 @@ public:
                 check("steady frame, allocations (most in one frame)", counter("allocs_max"), "",
                       0);
             } else if (name.rfind("BM_SetupThroughInn", 0) == 0) {
-                check("set-up through the inn (median)", counter("median_ms"), "ms", 15);
+                check("set-up through the inn (median)", counter("median_ms"), "ms", 10);
             } else if (name.rfind("BM_ThreeMinuteBattle", 0) == 0) {
                 const double battle = counter("median_ms") * 1e-3;
                 std::printf("three-minute battle, no drawing: %.1f ms (median), %.0fx real time\n",
                             battle * 1e3, 180.0 / battle);
-                checkAtLeast("three-minute battle, times real time (median)", 180.0 / battle, 6000);
+                checkAtLeast("three-minute battle, times real time (median)", 180.0 / battle,
+                             10000);
             }
         }
         if (!events.empty()) {

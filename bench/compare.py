@@ -55,6 +55,9 @@ def run_window(build):
     m = re.search(r"peak resident memory\s+([\d.]+) MB", text)
     if m:
         figures["window busy battle peak MB"] = {"value": float(m.group(1))}
+    m = re.search(r"menu after four battles, resident memory\s+([\d.]+) MB", text)
+    if m:
+        figures["window menu after 4 battles MB"] = {"value": float(m.group(1))}
     m = re.search(r"processor use\s+([\d.]+) %", text)
     if m:
         figures["window idle title % of a core"] = {"value": float(m.group(1))}

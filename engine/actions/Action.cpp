@@ -32,7 +32,34 @@ void ActionInterval::step(float dt) {
 }
 
 bool ActionInterval::isDone() const {
-    return elapsed_ + kDoneEpsilon >= duration_;
+    return doneAt(elapsed_);
+}
+
+bool ActionInterval::doneAt(double elapsed) const {
+    return elapsed + kDoneEpsilon >= duration_;
+}
+
+unsigned ActionInterval::quietGuess(double elapsed, float dt) const {
+    const double until = std::min(quietUntil(), double(duration_));
+    if (!(until > elapsed) || !(dt > 0.f))
+        return 0;
+    return unsigned(std::min((until - elapsed) / double(dt), double(kMaxQuietSteps)));
+}
+
+unsigned ActionInterval::quietSteps(float dt) const {
+    if (!target_)
+        return 0;
+    return checkQuiet(quietGuess(elapsed_, dt), [this, dt](unsigned steps) {
+        double elapsed = elapsed_;
+        for (unsigned i = 0; i < steps; ++i)
+            elapsed += dt;
+        return elapsed;
+    });
+}
+
+void ActionInterval::catchUp(unsigned steps, float dt) {
+    for (unsigned i = 0; i < steps; ++i)
+        advanceClock(dt);
 }
 
 void ActionInstant::startWithTarget(Node* target) {

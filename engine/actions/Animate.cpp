@@ -46,17 +46,51 @@ void Animate::startWithTarget(Node* target) {
     }
 }
 
+namespace {
+
+// Where progress `t` of an animation of `units` frames falls: unit u covers [u, u+1) delays;
+// the tolerance keeps float sums on the right frame.
+float unitsAt(float t, int units) {
+    return t * float(units) + 1e-4f;
+}
+
+// True when `at` is still inside unit `shown`: floor(at) is that unit (whole numbers are
+// exact floats).
+bool inside(float at, int shown) {
+    return shown >= 0 && at >= float(shown) && at < float(shown + 1);
+}
+
+int unitOf(float at, int units) {
+    return std::clamp(int(std::floor(at)), 0, units - 1);
+}
+
+}  // namespace
+
+bool Animate::quietAt(double elapsed) const {
+    if (!target_ || !sprite_ || units_ == 0 || lastFrame_ < 0)
+        return false;
+    // The progress step() gives update() for a clock that is not done.
+    const auto t = static_cast<float>(std::clamp(elapsed / duration_, 0.0, 1.0));
+    const float at = unitsAt(t, units_);
+    return inside(at, lastFrame_) || unitOf(at, units_) == lastFrame_;
+}
+
+double Animate::quietUntil() const {
+    if (!target_ || !sprite_ || units_ == 0 || lastFrame_ < 0)
+        return elapsed_;
+    // Where the next frame is due: the last frame shows until the end.
+    return double(lastFrame_ + 1) / double(units_) * double(duration_);
+}
+
 void Animate::update(float t) {
     Sprite* sprite = target_ ? sprite_ : nullptr;
     if (!sprite || units_ == 0)
         return;
-    // Unit u covers [u, u+1) delays; the tolerance keeps float sums on the right frame.
-    const float at = t * float(units_) + 1e-4f;
-    // Still inside the unit shown: floor(at) is that unit (whole numbers are exact floats).
-    if (lastFrame_ >= 0 && at >= float(lastFrame_) && at < float(lastFrame_ + 1))
+    const float at = unitsAt(t, units_);
+    if (inside(at, lastFrame_))
         return;
     const auto& frames = animation_->getFrames();
-    const int unit = std::clamp(int(std::floor(at)), 0, units_ - 1);
+    const int unit = unitOf(at, units_);
     if (unit == lastFrame_)
         return;
     lastFrame_ = unit;

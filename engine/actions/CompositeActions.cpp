@@ -260,6 +260,34 @@ void RepeatForever::step(float dt) {
     }
 }
 
+unsigned RepeatForever::quietSteps(float dt) const {
+    if (!target_ || !inner_->getTarget())
+        return 0;
+    // The sums of step(), on copies: a step is quiet when it neither ends the cycle nor
+    // changes what the inner action shows.
+    const unsigned guess = inner_->quietGuess(inner_->getElapsedExactly(), dt);
+    return inner_->checkQuiet(guess, [this, dt](unsigned steps) {
+        double cycleTime = cycleTime_, cycleFed = cycleFed_;
+        double elapsed = inner_->getElapsedExactly();
+        for (unsigned i = 0; i < steps; ++i) {
+            cycleTime += dt;
+            const double feed = cycleTime - cycleFed;
+            cycleFed = cycleTime;
+            elapsed += static_cast<float>(feed);
+        }
+        return elapsed;
+    });
+}
+
+void RepeatForever::catchUp(unsigned steps, float dt) {
+    for (unsigned i = 0; i < steps; ++i) {
+        cycleTime_ += dt;
+        const double feed = cycleTime_ - cycleFed_;
+        cycleFed_ = cycleTime_;
+        inner_->advanceClock(static_cast<float>(feed));
+    }
+}
+
 void RepeatForever::stop() {
     if (inner_->getTarget())
         inner_->stop();

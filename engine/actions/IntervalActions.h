@@ -134,6 +134,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    bool quietAt(double elapsed) const override;
+    double quietUntil() const override;
     Animation* getAnimation() const { return animation_; }
 
 private:
@@ -213,6 +215,9 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    // Quiet while the inner action is, within its cycle.
+    unsigned quietSteps(float dt) const override;
+    void catchUp(unsigned steps, float dt) override;
     ActionInterval* getInnerAction() const { return inner_; }
 
 private:

@@ -23,6 +23,11 @@ struct ActionTarget {
     bool dirty = false;    // holes in `actions`
     bool dead = false;     // let go of its target; waits in the run order for the compaction
     bool emptied = false;  // in emptied_
+    // Steps in which none of the actions has anything to do (the least of their quiet
+    // steps), and how many of them were skipped without touching the actions.
+    unsigned quiet = 0;
+    unsigned slept = 0;
+    float quietDt = 0.f;
 };
 }  // namespace detail
 
@@ -30,6 +35,17 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
+}
+
+// Hands the steps the entry skipped to its actions' own counts, so that they can be run
+// (or skipped) one by one again.
+void ActionManager::settle(TargetActions& entry) {
+    if (entry.slept != 0)
+        for (Action* a : entry.actions)
+            if (a)
+                a->skipQuiet(entry.slept);
+    entry.slept = 0;
+    entry.quiet = 0;
 }
 
 ActionManager::TargetActions* ActionManager::find(const Node* target) {
@@ -59,11 +75,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry->live = 0;
         entry->paused = paused;
         entry->dirty = entry->dead = entry->emptied = false;
+        entry->quiet = entry->slept = 0;
         target->retain();
         target->actionTarget_ = entry;
         order_.push_back(entry);
     }
     action->retain();
+    action->quiet_ = action->slept_ = 0;
+    settle(*entry);  // the new action steps from the next update on
     entry->actions.push_back(action);
     ++entry->live;
     action->setOriginalTarget(target);
@@ -207,15 +226,46 @@ void ActionManager::update(float dt) {
         TargetActions* entry = order_[t];  // entries stay put until the sweep
         if (entry->dead || entry->paused)
             continue;
+        if (entry->quiet != 0 && entry->quietDt == dt) {
+            --entry->quiet;
+            ++entry->slept;
+            continue;
+        }
+        settle(*entry);
         const size_t actionCount = entry->actions.size();
         for (size_t i = 0; i < actionCount && !entry->paused; ++i) {
             Action* action = entry->actions[i];
             if (!action)
                 continue;
+            if (action->quiet_ != 0 && action->quietDt_ == dt) {
+                // Nothing would change: the step goes on the clock when the action next runs.
+                --action->quiet_;
+                ++action->slept_;
+                continue;
+            }
+            if (action->slept_ != 0) {
+                action->catchUp(action->slept_, action->quietDt_);
+                action->slept_ = 0;
+            }
+            action->quiet_ = 0;
             action->step(dt);
-            if (entry->actions[i] == action && action->isDone())
+            if (entry->actions[i] != action)
+                continue;
+            if (action->isDone()) {
                 detach(*entry, i);
+            } else {
+                action->quiet_ = action->quietSteps(dt);
+                action->quietDt_ = dt;
+            }
         }
+        if (entry->dead || entry->paused || entry->live == 0)
+            continue;
+        unsigned quiet = ~0u;
+        for (Action* a : entry->actions)
+            if (a)
+                quiet = std::min(quiet, a->quietDt_ == dt ? a->quiet_ : 0u);
+        entry->quiet = quiet;
+        entry->quietDt = dt;
     }
     updating_ = false;
     sweep();

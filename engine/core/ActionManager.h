@@ -40,6 +40,9 @@ public:
 private:
     using TargetActions = detail::ActionTarget;
     static TargetActions* find(const Node* target);
+    // Before the node's actions are touched one by one: the steps the whole node skipped go
+    // to each action's own count.
+    static void settle(TargetActions& entry);
     // Stops the action; inside update() it is released by the sweep, outside by finish().
     void detach(TargetActions& entry, size_t index);
     // Outside update(): releases the detached actions, then the targets left without any.

@@ -112,6 +112,7 @@ void Director::stepFrame() {
     // HTTP answers arrive between frames, like touches (the same as the script's `await`
     // handing them over), so a screen never sees an answer in the middle of a frame.
     HttpClient::getInstance()->deliverAnswers();
+    stepping_ = true;
     applyPendingSceneChange();
     if (!paused_) {
         const auto dt = static_cast<float>(animationInterval_);
@@ -119,6 +120,7 @@ void Director::stepFrame() {
         actionManager_->update(dt);
     }
     ++frameCount_;
+    stepping_ = false;
     Node::compactRemovedChildren();
     AutoreleasePool::drain();
 }
@@ -221,6 +223,7 @@ void Director::purgeCachedData() {
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     TextureCache::getInstance()->removeUnusedTextures();
     Label::purgeMeasuredTexts();
+    ++purgeCount_;
 }
 
 void Director::reset() {

@@ -59,6 +59,8 @@ public:
     // The caller clears.
     void drawFrame(Renderer& renderer);
     uint64_t getFrameCount() const { return frameCount_; }
+    // True inside stepFrame(): what starts now first counts on the next frame.
+    bool isStepping() const { return stepping_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
     void pause();  // engine pause: schedules and actions stop
@@ -94,6 +96,9 @@ public:
     // Drops cached textures and sprite frames that nothing uses, and the measured sizes of
     // outline texts.
     void purgeCachedData();
+    // How many times purgeCachedData was called: a view that returns freed memory to the
+    // system does it once the screen that purged has gone.
+    unsigned long getPurgeCount() const { return purgeCount_; }
 
 private:
     // The running scene and those that show through below it.
@@ -118,6 +123,8 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     Color4B clearColor_{0, 0, 0, 255};
     uint64_t frameCount_ = 0;
+    unsigned long purgeCount_ = 0;
+    bool stepping_ = false;
     bool paused_ = false;
     bool animating_ = true;
     bool ended_ = false;

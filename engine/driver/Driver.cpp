@@ -89,6 +89,8 @@ Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->view =
         std::make_unique<OffscreenView>(std::max(o.frameWidth, 1), std::max(o.frameHeight, 1));
     TextureCache::getInstance()->setRenderer(impl_->view->getSDLRenderer());
+    // Headless runs draw only for a screenshot: most pictures are never decoded.
+    TextureCache::getInstance()->setDecodeOnDraw(true);
     Director::getInstance()->setView(impl_->view.get());
 
     Audio::getInstance()->setBackend(makeSilentAudioBackend());
@@ -102,6 +104,7 @@ Driver::~Driver() {
     Director::reset();
     TextureCache::getInstance()->removeAllTextures();
     TextureCache::getInstance()->setRenderer(nullptr);
+    TextureCache::getInstance()->setDecodeOnDraw(false);
     Director::getInstance()->setView(nullptr);
     impl_->view.reset();
 

@@ -63,9 +63,45 @@ void drawQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vec2 (&p)[4], SDL_Color
     SDL_RenderGeometry(sdl, tex, v, 4, kIndices, 6);
 }
 
+// A whole number of pixels: a quad drawn 1:1 on pixel edges.
+bool onPixels(float v) {
+    return std::fabs(v - std::round(v)) < kAxisEpsilon;
+}
+
+// The picture drawn 1:1 with its tiles: runs of opaque tiles copied, runs of mixed ones
+// blended, clear ones skipped. The same pixels as one blend of the whole.
+void drawTiles(SDL_Renderer* sdl, SDL_Texture* tex, const Texture2D& texture, int x, int y) {
+    const auto& tiles = texture.tiles();
+    const int columns = texture.tileColumns();
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const int rows = int(tiles.size()) / columns;
+    constexpr int kTile = Texture2D::kTile;
+    for (int r = 0; r < rows; ++r) {
+        const int top = r * kTile, height = std::min(kTile, h - top);
+        for (int c = 0; c < columns;) {
+            const Texture2D::Tile kind = tiles[size_t(r * columns + c)];
+            int end = c + 1;
+            while (end < columns && tiles[size_t(r * columns + end)] == kind)
+                ++end;
+            if (kind != Texture2D::Tile::Clear) {
+                const int left = c * kTile, width = std::min(end * kTile, w) - left;
+                SDL_SetTextureBlendMode(tex, kind == Texture2D::Tile::Opaque ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND);
+                const SDL_Rect src{left, top, width, height};
+                const SDL_Rect dst{x + left, y + top, width, height};
+                SDL_RenderCopy(sdl, tex, &src, &dst);
+            }
+            c = end;
+        }
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target, int outputWidth, int outputHeight) : sdl_(target) {
+    SDL_RendererInfo info;
+    software_ = target && SDL_GetRendererInfo(target, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     setOutputSize(outputWidth, outputHeight);
 }
 
@@ -150,7 +186,15 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& source, Size size,
         const SDL_FRect dst{std::min(o.x, o.x + eu.x), std::min(o.y, o.y + ev.y), std::fabs(eu.x),
                             std::fabs(ev.y)};
         if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(sdl_, tex, &src, &dst);
+            if (software_ && mode == SDL_BLENDMODE_BLEND && opacity == 255 && tint.r == 255 &&
+                tint.g == 255 && tint.b == 255 && !texture->tiles().empty() && src.x == 0 &&
+                src.y == 0 && src.w == texture->getPixelsWide() &&
+                src.h == texture->getPixelsHigh() && onPixels(dst.x) && onPixels(dst.y) &&
+                std::fabs(dst.w - float(src.w)) < kAxisEpsilon &&
+                std::fabs(dst.h - float(src.h)) < kAxisEpsilon)
+                drawTiles(sdl_, tex, *texture, int(std::lround(dst.x)), int(std::lround(dst.y)));
+            else
+                SDL_RenderCopyF(sdl_, tex, &src, &dst);
             ++stats_.copies;
         } else {
             SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));

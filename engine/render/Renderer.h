@@ -53,6 +53,7 @@ private:
     }
 
     SDL_Renderer* sdl_;
+    bool software_ = false;  // SDL's software renderer, which blends on the processor
     float scaleX_ = 1.f, scaleY_ = 1.f;
     int outW_ = 960, outH_ = 640;
     QuadStats stats_;

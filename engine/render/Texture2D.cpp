@@ -1,6 +1,9 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
 
 #include "engine/core/LiveCounts.h"
 #include "engine/render/TextureCache.h"
@@ -21,6 +24,37 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
 }
 
 }  // namespace
+
+void Texture2D::classifyTiles(SDL_Surface* surface) {
+    tiles_.clear();
+    tileColumns_ = 0;
+    // Small pictures gain nothing worth a pass over their pixels.
+    constexpr int kMinPixels = 256 * 256;
+    if (!surface || surface->w * surface->h < kMinPixels || !surface->format ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 || SDL_MUSTLOCK(surface))
+        return;
+    const Uint32 amask = surface->format->Amask;
+    const int columns = (surface->w + kTile - 1) / kTile;
+    const int rows = (surface->h + kTile - 1) / kTile;
+    // Per tile: whether some pixel is not fully clear, and whether some is not fully opaque.
+    std::vector<uint8_t> seen(size_t(columns * rows), 0);
+    constexpr uint8_t kSomeInk = 1, kSomeClear = 2;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + ptrdiff_t(y) * surface->pitch);
+        uint8_t* tileRow = &seen[size_t((y / kTile) * columns)];
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 a = row[x] & amask;
+            tileRow[x / kTile] |= uint8_t((a != 0 ? kSomeInk : 0) | (a != amask ? kSomeClear : 0));
+        }
+    }
+    tiles_.resize(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        tiles_[i] = !(seen[i] & kSomeInk)     ? Tile::Clear
+                    : !(seen[i] & kSomeClear) ? Tile::Opaque
+                                              : Tile::Mixed;
+    tileColumns_ = columns;
+}
 
 Texture2D::Texture2D() {
     detail::countBorn(detail::liveTextures);
@@ -58,6 +92,7 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
     t->height_ = surface->h;
     t->file_ = file;
     if (renderer) {
+        t->classifyTiles(surface);
         t->texture_ = makeTexture(renderer, surface);
         if (t->texture_)
             t->owner_ = renderer;
@@ -70,13 +105,36 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
     return t;
 }
 
+Texture2D* Texture2D::createDeferred(const std::string& path, int width, int height,
+                                     const std::string& file) {
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->file_ = file;
+    t->source_ = path;
+    t->autorelease();
+    return t;
+}
+
 SDL_Texture* Texture2D::prepare(SDL_Renderer* renderer) {
     if (!renderer)
         return nullptr;
     if (texture_)
         return owner_ == renderer ? texture_ : nullptr;
+    if (!pending_ && !source_.empty()) {
+        // Its header was read when it was asked for; only the pixels can still be broken.
+        pending_ = IMG_Load(source_.c_str());
+        if (!pending_) {
+            std::fprintf(stderr, "picture \"%s\" cannot be decoded: %s (showing a placeholder)\n",
+                         source_.c_str(), IMG_GetError());
+            pending_ = TextureCache::makePlaceholderSurface();
+            placeholder_ = true;
+        }
+        source_.clear();
+    }
     if (!pending_)
         return nullptr;
+    classifyTiles(pending_);
     texture_ = makeTexture(renderer, pending_);
     if (!texture_)
         return nullptr;

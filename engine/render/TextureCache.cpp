@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MemoryTrim.h"
 #include "engine/render/PictureHeader.h"
 #include "engine/render/Texture2D.h"
 
@@ -154,6 +155,8 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
     (void)files;
     return;
 #endif
+    if (decodeOnDraw_)
+        return;
     initImageOnce();
     Prefetch& p = *prefetch_;
     FileUtils* fileUtils = FileUtils::getInstance();
@@ -197,6 +200,8 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
         p.jobs.push_back(std::move(job));
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t wanted = std::min<size_t>(cores - 1, 8);
+    if (p.workers.empty())
+        limitAllocatorArenas();
     while (p.workers.size() < wanted)
         p.workers.emplace_back([&p] { p.work(); });
     p.wake.notify_all();
@@ -288,7 +293,20 @@ Texture2D* TextureCache::addImage(std::string_view name) {
         if (!surface && !path.empty() && refused.empty()) {
             int maxWidth = 0, maxHeight = 0;
             maxTextureOf(renderer_, maxWidth, maxHeight);
-            surface = loadBounded(path, maxWidth, maxHeight, refused);
+            PictureSize size;
+            if (decodeOnDraw_) {
+                if (readPictureSize(path, size, refused))
+                    refused = pictureRefusal(size, maxWidth, maxHeight);
+                if (refused.empty()) {
+                    Texture2D* texture =
+                        Texture2D::createDeferred(path, size.width, size.height, file);
+                    texture->retain();
+                    textures_[file] = texture;
+                    return texture;
+                }
+            } else {
+                surface = loadBounded(path, maxWidth, maxHeight, refused);
+            }
         }
     }
     bool placeholder = false;
@@ -357,6 +375,10 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 
 void TextureCache::removeUnusedTextures() {
     dropPrefetched();
+    removeUnusedLoadedTextures();
+}
+
+void TextureCache::removeUnusedLoadedTextures() {
     std::vector<Texture2D*> unused;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {

@@ -30,6 +30,11 @@ public:
     // or held by nodes) lets go of its SDL texture, and the cache empties.
     void rendererDestroyed(SDL_Renderer* renderer);
 
+    // Off (the window and the browser): a picture is decoded when it is asked for, or ahead by
+    // prefetch(). On (headless runs, which draw only for a screenshot): its size is read from
+    // its header and its pixels are decoded on its first draw; prefetch() does nothing.
+    void setDecodeOnDraw(bool on) { decodeOnDraw_ = on; }
+    bool decodesOnDraw() const { return decodeOnDraw_; }
     // A picture already loaded is found without making a string.
     Texture2D* addImage(std::string_view file);
     // A texture made from a surface the caller built (labels, fonts); cached under `key`.
@@ -47,6 +52,8 @@ public:
 
     // Drops the pictures nothing else holds (and prefetched ones nobody took).
     void removeUnusedTextures();
+    // The same, but prefetched pictures stay for the screen that named them.
+    void removeUnusedLoadedTextures();
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
@@ -67,6 +74,7 @@ private:
     struct Prefetch;
     std::unique_ptr<Prefetch> prefetch_;
     SDL_Renderer* renderer_ = nullptr;
+    bool decodeOnDraw_ = false;
     std::map<std::string, Texture2D*, std::less<>> textures_;  // retained
     std::set<Texture2D*> live_;                                // every texture alive, cached or not
     std::set<std::string> reported_;                           // names already logged as missing

@@ -1,6 +1,7 @@
 #include "battle/ComboSprite.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "app/UiFactory.h"
@@ -63,8 +64,10 @@ void ComboSprite::stock(size_t count) {
 
 void ComboSprite::animate(int count, GameLayer* screen) {
     battle = screen;
+    // Written by hand: a combo comes with every hit of a busy battle.
     char text[32];
-    std::snprintf(text, sizeof text, "%d combo", count);
+    const auto written = std::to_chars(text, text + sizeof text - 8, count);
+    std::memcpy(written.ptr, " combo", 7);
     makeParts(text);
     runAction(popUp.get());
 }

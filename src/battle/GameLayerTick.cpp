@@ -2,6 +2,8 @@
 // enemy moves and the magic cooldowns, once per frame; and the combo pictures and coins.
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "battle/ComboCoinSprite.h"
 #include "battle/ComboSprite.h"
@@ -30,6 +32,13 @@ constexpr ComboPicture kComboPictures[] = {
     {43, "combo_bg-hd_7_3.png"}, {54, "combo_bg-hd_7_4.png"}, {65, "combo_bg-hd_7_5.png"},
     {76, "combo_bg-hd_7_6.png"}, {87, "combo_bg-hd_7_7.png"}, {99, "combo_bg-hd_7_8.png"},
 };
+
+// "<prefix><count>" in `buffer`, without printf: a pick-up changes a counter on every hit.
+std::string_view countText(char (&buffer)[24], std::string_view prefix, int count) {
+    prefix.copy(buffer, prefix.size());
+    const auto end = std::to_chars(buffer + prefix.size(), buffer + sizeof buffer, count).ptr;
+    return {buffer, size_t(end - buffer)};
+}
 
 // Strictly inside the square of half side `half` around `centre`, shrunk by `inset` on every
 // side (computed in this order, so the edges fall where they always did).
@@ -207,14 +216,15 @@ void GameLayer::addHitMarker(Hit_particle* marker, int) {
 }
 
 void GameLayer::pickUpItem(int item) {
+    char text[24];
     switch (item) {
         case 0:
             coinItems += 1;
-            coinLabel->setString(format_string("x %d", coinItems));
+            coinLabel->setString(countText(text, "x ", coinItems));
             break;
         case 4:
             upgradeItems += 1;
-            upgradeLabel->setString(format_string("x %d", upgradeItems));
+            upgradeLabel->setString(countText(text, "x ", upgradeItems));
             break;
         case 1:
         case 2:
@@ -227,7 +237,7 @@ void GameLayer::pickUpItem(int item) {
                                            : item == 2 ? iceCooldownLabel
                                                        : speedCooldownLabel;
             count += 1;
-            countLabel->setString(format_string("%d", count));
+            countLabel->setString(countText(text, "", count));
             if (count == 1 && !cooldownLabel->isVisible())
                 setMagicButtonPicture(item, true);
             break;

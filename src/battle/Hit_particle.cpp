@@ -1,8 +1,12 @@
 #include "battle/Hit_particle.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string>
 
 #include "data/PList.h"
+#include "engine/core/Director.h"
 #include "engine/core/NodePool.h"
 #include "engine/render/ParticleSystem.h"
 #include "menu/EffSound.h"
@@ -15,12 +19,27 @@ engine::NodePool<Hit_particle>& markerPool() {
     static auto* pool = new engine::NodePool<Hit_particle>(64);
     return *pool;
 }
+// The hit sound of a hero type, named once: a hit formats no name.
+const std::string& hitSoundName(int heroType) {
+    static const auto names = [] {
+        std::array<std::string, 16> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = "chang_" + std::to_string(i);
+        return all;
+    }();
+    if (heroType >= 0 && size_t(heroType) < names.size())
+        return names[size_t(heroType)];
+    static std::string other;
+    other = "chang_" + std::to_string(heroType);
+    return other;
+}
 }  // namespace
 
 Hit_particle* Hit_particle::create() {
     if (Hit_particle* kept = markerPool().take()) {
         kept->resetForReuse();
         kept->frames = 0;
+        kept->markerStart = -1;
         return kept;
     }
     return engine::makeAutoreleased<Hit_particle>();
@@ -45,20 +64,19 @@ void Hit_particle::stock(size_t count) {
 
 void Hit_particle::particleView(int heroType, bool soundOn, engine::Vec2 position) {
     setPosition(position);
-    if (soundOn) {
-        // Short enough for the string's own buffer: a hit makes no allocation for its name.
-        char name[16];
-        std::snprintf(name, sizeof name, "chang_%d", heroType);
-        EffSound::sharedSoundManager()->playSystemSound(name, "wav");
-    }
+    if (soundOn)
+        EffSound::sharedSoundManager()->playSystemSound(hitSoundName(heroType), "wav");
     frames = 0;
-    schedule(
-        [this](float) {
-            frames += 1;
-            if (frames >= kMarkerFrames)
-                unschedule(kCountStep);
-        },
-        kCountStep);
+    // Shown during a step, the marker counts from the next one, as a step of its own would.
+    const engine::Director* director = engine::Director::getInstance();
+    markerStart = int64_t(director->getFrameCount()) + (director->isStepping() ? 1 : 0);
+}
+
+int Hit_particle::getFrameCount() const {
+    if (markerStart < 0)
+        return frames;
+    const int64_t counted = int64_t(engine::Director::getInstance()->getFrameCount()) - markerStart;
+    return int(std::clamp<int64_t>(counted, 0, kMarkerFrames));
 }
 
 void Hit_particle::magic_light(bool soundOn) {
@@ -81,6 +99,7 @@ void Hit_particle::startMagic(const char* file, engine::Vec2 position, float sca
     if (soundOn)
         EffSound::sharedSoundManager()->playSystemSound(sound, "wav");
     frames = 0;
+    markerStart = -1;
     schedule(
         [this](float) {
             frames += 1;

@@ -1,6 +1,9 @@
 #pragma once
 // A hit marker (a sound and a 30-frame count, nothing drawn) or a magic effect (a particle
-// system removed after 120 frames).
+// system removed after 120 frames). A marker's count is read off the director's frame count
+// rather than kept by a step of its own: a busy battle has fifty of them at once.
+
+#include <cstdint>
 
 #include "engine/core/Types.h"
 #include "engine/render/Sprite.h"
@@ -28,7 +31,7 @@ public:
     void magic_light(bool soundOn);
     void magic_ice(bool soundOn);
 
-    int getFrameCount() const { return frames; }
+    int getFrameCount() const;
     // The magic effect's particle system while it plays, else null.
     engine::ParticleSystem* getParticleSystem() const { return particles; }
 
@@ -37,5 +40,6 @@ private:
                     bool soundOn);
 
     int frames = 0;
+    int64_t markerStart = -1;  // the director's frame count when the marker was shown
     engine::ParticleSystem* particles = nullptr;  // child
 };

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "engine/render/PictureHeader.h"
@@ -53,7 +56,32 @@ bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
            gl.find("Software Rasterizer") != std::string::npos;
 }
 
+// True when `dir` holds an entry whose name starts with one of `prefixes`.
+bool holdsDeviceNamed(const std::string& dir, std::initializer_list<const char*> prefixes) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const char* prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Window::acceleratedWorthTrying(const char* namedDriver, const char* videoDriver,
+                                    const std::string& devices, const char* alwaysSoftware) {
+    if (namedDriver && *namedDriver)
+        return true;
+    const std::string video = videoDriver ? videoDriver : "";
+    if (video != "x11" && video != "wayland" && video != "kmsdrm")
+        return true;
+    if (alwaysSoftware && *alwaysSoftware && std::strcmp(alwaysSoftware, "0") != 0)
+        return false;
+    return holdsDeviceNamed(devices + "/dri", {"renderD", "card"}) ||
+           holdsDeviceNamed(devices, {"nvidia0"});
+}
 
 Window::Window(WindowOptions options) : stretch_(options.stretch) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -82,7 +110,9 @@ Window::Window(WindowOptions options) : stretch_(options.stretch) {
     // any renderer: SDL_RENDER_DRIVER=software gives the software one even to the first try.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!options.forceSoftware)
+    if (!options.forceSoftware &&
+        acceleratedWorthTrying(SDL_GetHint(SDL_HINT_RENDER_DRIVER), SDL_GetCurrentVideoDriver(),
+                               "/dev", std::getenv("LIBGL_ALWAYS_SOFTWARE")))
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (sdl_ && drawsGlOnTheProcessor(sdl_)) {
         // An "accelerated" GL that rasterises on the processor costs several times what the

@@ -83,6 +83,15 @@ public:
     // The smallest window the player can make, in window coordinates.
     static constexpr int kMinWidth = 240, kMinHeight = 160;
 
+    // Whether an accelerated renderer is worth opening, from what is known before any GL is
+    // loaded: a driver named by the player is always tried; on X11, Wayland and KMS/DRM a GPU
+    // shows as a device under `devices` (/dev: dri/renderD*, dri/card*, nvidia0), and
+    // `alwaysSoftware` (LIBGL_ALWAYS_SOFTWARE) other than empty or "0" forbids one. Without
+    // them the only GL is the processor's, whose libraries (LLVM) would stay mapped, tens of
+    // megabytes, after it was dropped. Other video drivers (other systems) are tried.
+    static bool acceleratedWorthTrying(const char* namedDriver, const char* videoDriver,
+                                       const std::string& devices, const char* alwaysSoftware);
+
     // The picture the desktop shows for the window (a PNG); a missing file leaves SDL's own.
     void setIcon(const std::string& pngPath);
 

@@ -12,8 +12,10 @@
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/MasterVolume.h"
+#include "engine/platform/MemoryTrim.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -90,6 +92,7 @@ void WindowLoop::enterBackground() {
     background_ = true;
     touch_.cancel();
     app_.applicationDidEnterBackground();
+    returnFreeMemory();
     // What the game shows for the background (a battle's pause panel) is drawn at once: the
     // loop steps nothing until the foreground, and the window would go on showing the last
     // frame of play.
@@ -232,11 +235,36 @@ double WindowLoop::advance(double elapsed) {
     const int steps = steps_.advance(elapsed);
     if (director->hasEnded())
         return 0;
+    returnMemoryAfterPurge();
     // Only a frame that moved on is drawn again (a display faster than the logic would
     // otherwise be shown the same frame several times over).
     if (steps > 0 || exposed_)
         drawAndPresent();
     return steps_.untilNextStep();
+}
+
+void WindowLoop::returnMemoryAfterPurge() {
+    // A step for the scene change and one for the autorelease of what the old screen held;
+    // then again once the new screen has settled (its opening frees what it built with).
+    constexpr uint64_t kStepsAfterPurge = 3, kStepsToSettle = 60;
+    const Director* director = Director::getInstance();
+    if (director->getPurgeCount() != purgesSeen_) {
+        purgesSeen_ = director->getPurgeCount();
+        trimAtFrame_ = director->getFrameCount() + kStepsAfterPurge;
+        settledAtFrame_ = director->getFrameCount() + kStepsToSettle;
+    }
+    if (trimAtFrame_ != 0 && director->getFrameCount() >= trimAtFrame_) {
+        trimAtFrame_ = 0;
+        // A screen purges while it leaves, when its own pictures are still held; they are
+        // let go of now.
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        TextureCache::getInstance()->removeUnusedLoadedTextures();
+        returnFreeMemory();
+    }
+    if (settledAtFrame_ != 0 && director->getFrameCount() >= settledAtFrame_) {
+        settledAtFrame_ = 0;
+        returnFreeMemory();
+    }
 }
 
 int WindowLoop::run() {

@@ -78,6 +78,11 @@ public:
     // Called after the player changed something the program remembers (fullscreen, volume).
     void setOnSettingsChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
+    // Freed memory goes back to the system a few steps after a screen purged the caches (by
+    // then the screen that left has let go of its pictures). run() calls it after its steps;
+    // a caller that steps the director itself calls it after each step.
+    void returnMemoryAfterPurge();
+
 private:
     // windowToView() of the nearest point of the canvas.
     Vec2 heldToView(int x, int y) const;
@@ -97,6 +102,9 @@ private:
     bool exposed_ = false;  // the window needs its last frame drawn again
     FixedSteps steps_;
     unsigned long framesDrawn_ = 0;
+    unsigned long purgesSeen_ = 0;
+    uint64_t trimAtFrame_ = 0;     // 0: no trim due
+    uint64_t settledAtFrame_ = 0;  // 0: no trim due
     MasterVolumeBackend* volume_ = nullptr;
     int wakingKey_ = 0;  // the key that brought the game back, until it is released
     std::function<void()> changed_;
