@@ -573,6 +573,8 @@ describe('the browser build', () => {
     await p.waitForFunction(() => /stalled/.test(document.getElementById('message').textContent) &&
                                   getComputedStyle(document.getElementById('retry')).display !== 'none',
                             null, {timeout: WAIT});
+    assert.match(await p.evaluate(() => document.getElementById('message').textContent),
+                 /^The download of vardelune\.data has stalled/);
     await shot(p, '17-download-stalled.png');
     await p.click('#retry');
     for (const route of held)
