@@ -558,6 +558,29 @@ describe('the browser build', () => {
     await fresh.close();
   });
 
+  it('names a picture that could not be fetched when the game opened it', async () => {
+    const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await fresh.newPage();
+    const consoleErrors = [];
+    p.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await p.route('**/files/game_/**', (route) => route.fulfill({status: 404, body: 'gone'}));
+    await p.goto(site.url + '?stage=1_1');
+    await p.waitForFunction(() => getComputedStyle(document.getElementById('retry')).display !== 'none',
+                            null, {timeout: WAIT});
+    const text = await p.evaluate(() => document.getElementById('message').textContent);
+    assert.match(text, /^Could not download files\/game_\/\S+: HTTP 404/);
+    assert.ok(consoleErrors.some((e) => /cannot download files\/game_\//.test(e)), consoleErrors.join('\n'));
+    await shot(p, '16b-picture-failed.png');
+    await p.unroute('**/files/game_/**');
+    await p.click('#retry');
+    await p.waitForFunction(() => window.Module && Module.vardelune && Module.vardelune.firstFrameMs,
+                            null, {timeout: WAIT});
+    await p.waitForFunction(() => (Module.vardelune.stack || '').endsWith('GameLayer'), null,
+                            {timeout: WAIT});
+    assert.ok(await p.evaluate(() => document.getElementById('loading').classList.contains('done')));
+    await fresh.close();
+  });
+
   it('names a download that stalled and tries again', async () => {
     const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
     const p = await fresh.newPage();
