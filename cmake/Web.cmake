@@ -1,8 +1,9 @@
 # The browser program (scripts/web), everything a web server hands out, in the build folder:
 #   index.html          the page (src/main_web.html)
 #   vardelune.js/.wasm  the game
-#   vardelune.data      the assets, packed; vardelune.data.js loads them
-# and, for the tests, checks/platform_check.js (run by node) and checks/http_check.html.
+#   vardelune.data      the fonts, texts and small files, packed; vardelune.data.js loads them
+#   files/              the larger pictures and sounds, fetched when the game first opens them
+# each beside its precompressed FILE.gz and FILE.br; and, for the tests, checks/platform_check.js (run by node) and checks/http_check.html.
 
 set(VARDELUNE_WEB_ASSETS "" CACHE PATH
     "The assets folder of a desktop build (scripts/web passes the one it built)")
@@ -32,22 +33,38 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-link-options.txt @ONLY
 set_property(TARGET vardelune_web APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_BINARY_DIR}/web-link-options.txt)
 
-# The assets, packed into one file that the page downloads while the loading bar fills.
+# The assets: what the game needs before it starts, packed into one file that the page downloads
+# while the loading bar fills, and the larger pictures and sounds as files of their own.
 file(GLOB_RECURSE _web_asset_files CONFIGURE_DEPENDS ${VARDELUNE_WEB_ASSETS}/assets/*)
+file(GLOB_RECURSE _web_text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/*.h)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/vardelune.data ${CMAKE_BINARY_DIR}/vardelune.data.js
-  COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
-          vardelune.data --preload ${VARDELUNE_WEB_ASSETS}/assets@/assets/assets
-          --js-output=vardelune.data.js --no-node
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web/pack_site.py
+          ${VARDELUNE_WEB_ASSETS} ${CMAKE_BINARY_DIR} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+          ${CMAKE_SOURCE_DIR}/src
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  DEPENDS ${_web_asset_files}
-  COMMENT "Packing the assets into vardelune.data"
+  DEPENDS ${_web_asset_files} ${_web_text_files} ${CMAKE_SOURCE_DIR}/cmake/web/pack_site.py
+          ${CMAKE_SOURCE_DIR}/cmake/web/subset_font.py
+  COMMENT "Packing the assets into vardelune.data and files/ (with the fonts' subsets)"
   VERBATIM)
 add_custom_target(web_assets ALL
   DEPENDS ${CMAKE_BINARY_DIR}/vardelune.data ${CMAKE_BINARY_DIR}/vardelune.data.js)
 
 configure_file(${CMAKE_SOURCE_DIR}/src/main_web.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# Every file of the site once more, precompressed, after any of them changed.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web/compress_site.py
+          ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  DEPENDS vardelune_web ${CMAKE_BINARY_DIR}/vardelune.data ${CMAKE_BINARY_DIR}/vardelune.data.js
+          ${CMAKE_BINARY_DIR}/index.html $<TARGET_FILE:vardelune_web>
+          ${CMAKE_SOURCE_DIR}/cmake/web/compress_site.py
+  COMMENT "Precompressing the site"
+  VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site-compressed.stamp)
 
 # The engine's number texts and random numbers in the browser's C++ library (run by node),
 # against the table the desktop tests hold the desktop's library to.

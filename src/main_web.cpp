@@ -2,8 +2,10 @@
 // page). main() only starts reading the stored saves and hands the frames to the browser; the
 // game starts on the first frame after the saves are in place.
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "bridge/Bridge.h"
 #include "bridge/Shell.h"
 #include "challenge/RankingService.h"
+#include "data/DesktopSettings.h"
 #include "engine/backend/sdl/Window.h"
 #include "engine/backend/web/Browser.h"
+#include "engine/backend/web/LazyFiles.h"
 #include "engine/backend/web/WebFetch.h"
 #include "engine/backend/web/WebLoop.h"
 #include "engine/backend/web/WebSaves.h"
@@ -25,6 +29,7 @@
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/Random.h"
 
@@ -33,6 +38,11 @@ namespace {
 // The page's memory: the packed assets, and the save folder kept in IndexedDB.
 constexpr char kAssets[] = "/assets";
 constexpr char kSaveFolder[] = "/save/";
+// The larger pictures and sounds: their list in the packed assets, where they go, and their
+// address on the site (beside the page).
+constexpr char kLazyIndex[] = "/assets/assets/lazy-files.txt";
+constexpr char kLazyRoot[] = "/assets/assets";
+constexpr char kLazyUrl[] = "files/";
 
 // The page's query parameters and the desktop flags they stand for; the desktop's parser
 // checks their values. (The desktop's --seed and --date are left out: a link would fix a
@@ -128,7 +138,27 @@ void startGame() {
     game() = std::make_unique<Game>(cl);
     if (!game()->window.isValid())
         std::fprintf(stderr, "Vardelune: the page cannot draw (no WebGL?)\n");
-    engine::Audio::getInstance()->setBackend(engine::makeMixerAudioBackend());
+    // The master volume of the - and + keys, kept beside the saves as the desktop keeps it
+    // (the window's settings in that file mean nothing here and stay as they are).
+    std::ostringstream problems;
+    DesktopSettings settings = loadDesktopSettings(kSaveFolder, problems);
+    if (!problems.str().empty())
+        std::fprintf(stderr, "Vardelune: %s", problems.str().c_str());
+    auto mixer = std::make_unique<engine::MasterVolumeBackend>(engine::makeMixerAudioBackend(),
+                                                               float(settings.volume) / 100.f);
+    engine::MasterVolumeBackend* volume = mixer.get();
+    engine::Audio::getInstance()->setBackend(std::move(mixer));
+    engine::web::publishVolume(settings.volume);
+    game()->loop.setMasterVolume(volume);
+    game()->loop.setOnVolumeChanged([volume, settings]() mutable {
+        settings.volume = int(std::lround(volume->master() * 100.f));
+        engine::web::publishVolume(settings.volume);
+        std::ostringstream err;
+        if (saveDesktopSettings(kSaveFolder, settings, err))
+            engine::web::storeSaveFolder();
+        else
+            std::fprintf(stderr, "Vardelune: %s", err.str().c_str());
+    });
     engine::setDialogBackend(makeGameDialogBackend());
     setShell(std::make_unique<BrowserShell>());
     setShellLanguage(cl.language);
@@ -143,6 +173,7 @@ void startGame() {
 }  // namespace
 
 int main() {
+    engine::web::mountLazyFiles(kLazyIndex, kLazyRoot, kLazyUrl);
     engine::web::loadSaveFolder(kSaveFolder);
     engine::web::runEveryFrame([] {
         if (!game()) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Dialogs.h"
@@ -54,6 +57,36 @@ KeyCode toKeyCode(SDL_Keycode key, GameKeys keys) {
         default:
             return keys == GameKeys::Desktop ? desktopKeyCode(key) : KeyCode::OTHER;
     }
+}
+
+KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel) {
+    const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const int down = -wheel.y * flip, right = wheel.x * flip;
+    if (down != 0)
+        return down > 0 ? KeyCode::DOWN_ARROW : KeyCode::UP_ARROW;
+    if (right != 0)
+        return right > 0 ? KeyCode::RIGHT_ARROW : KeyCode::LEFT_ARROW;
+    return KeyCode::NONE;
+}
+
+int volumeDirection(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return -1;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+float steppedVolume(float master, int direction) {
+    constexpr float kStep = 0.1f;
+    const float tenths = std::round(master / kStep) + float(direction);
+    return std::clamp(tenths * kStep, 0.f, 1.f);
 }
 
 void dispatchKeyDown(const SDL_KeyboardEvent& e, GameKeys keys) {

@@ -9,6 +9,7 @@
 #include "engine/event/Touch.h"
 
 struct SDL_KeyboardEvent;
+struct SDL_MouseWheelEvent;
 struct SDL_TextInputEvent;
 
 namespace engine {
@@ -19,6 +20,18 @@ namespace engine {
 enum class GameKeys { Phone, Desktop };
 
 KeyCode toKeyCode(SDL_Keycode key, GameKeys keys);
+
+// A notch of the mouse wheel as the arrow key that screens turning pages listen to: up or left
+// is the previous page, down or right the next ("natural" scrolling turned back); NONE when the
+// wheel moved less than a notch.
+KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel);
+
+// The master volume keys: -1 for - (also on the keypad), +1 for + or = (its unshifted key on
+// most layouts), 0 for any other key.
+int volumeDirection(SDL_Keycode key);
+// The master volume one step (a tenth) down or up from `master`, on whole tenths, so that ten
+// presses always reach silence or full volume.
+float steppedVolume(float master, int direction);
 
 // A key went down that the host does not keep for itself: Backspace and Return go to the
 // focused text field (the field keeps the focus; its screen decides what return does), any

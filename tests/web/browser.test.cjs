@@ -1,8 +1,10 @@
 // The browser build played in Debian's headless Chromium, as a person would: the page fills the
 // window at 3:2, a new player types a name and reaches the menu, battle 1_1 starts and a mouse
 // hold fires a shot, a hidden tab pauses the battle, Escape and the browser's back button are
-// the back key, and a reload finds the player kept in IndexedDB. The engine's HTTP client goes
-// through the page's fetch. Screenshots land in build/web/screens/; timings in
+// the back key, and a reload finds the player kept in IndexedDB. The desktop's keys (the arrows
+// and the wheel on the campaign map, P, - and +) work; a first play stays within its download
+// budget; a failed or stalled download is named with a way to try again; a phone held upright
+// is asked to turn. The engine's HTTP client goes through the page's fetch. Screenshots land in build/web/screens/; timings in
 // build/web/screens/timings.json.
 'use strict';
 
@@ -72,6 +74,11 @@ async function dump(page) {
   return JSON.parse(await page.evaluate(() => Module.vardelune.dump));
 }
 
+// The texts of what is shown over every screen (the game's message box), empty when nothing is.
+async function overlayTexts(page) {
+  return ((await dump(page)).overlay || []).map((n) => n.text).filter((t) => t);
+}
+
 // A finger (the mouse) down at a design point, moved to another, lifted, with game steps between.
 async function drag(page, from, to, holdSteps = 1) {
   const box = await canvasBox(page);
@@ -125,6 +132,29 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Every byte the page takes over the wire from now on (bodies as sent, compressed, and headers).
+async function countBytes(context, page) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  const counted = {bytes: 0, requests: 0, urls: {}};
+  const sizes = new Map();
+  cdp.on('Network.responseReceived', (e) => sizes.set(e.requestId, e.response.url));
+  cdp.on('Network.loadingFinished', (e) => {
+    counted.bytes += e.encodedDataLength;
+    counted.requests += 1;
+    const url = sizes.get(e.requestId) || '?';
+    const name = url.replace(/^[a-z]+:\/\/[^/]+\//, '');
+    counted.urls[name] = (counted.urls[name] || 0) + e.encodedDataLength;
+  });
+  return counted;
+}
+
+async function pageButtons(page) {
+  const nodes = (await dump(page)).nodes;
+  const shown = (picture) => nodes.some((n) => n.picture.includes(picture) && n.visible);
+  return {prev: shown('campain_prevBtn'), next: shown('campain_nextBtn')};
+}
+
 function frameStats(ms) {
   const sorted = [...ms].sort((a, b) => a - b);
   const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -170,12 +200,12 @@ describe('the browser build', () => {
   });
 
   it('shows a loading bar while the assets arrive', async () => {
-    // A slow line: the 18 MB of assets take a few seconds.
+    // A slow line: the packed assets take a few seconds.
     const slow = await browser.newContext({viewport: {width: 960, height: 640}});
     const p = await slow.newPage();
     const cdp = await slow.newCDPSession(p);
     await cdp.send('Network.emulateNetworkConditions',
-                   {offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024,
+                   {offline: false, latency: 20, downloadThroughput: 1024 * 1024,
                     uploadThroughput: 1024 * 1024});
     await p.goto(site.url);
     await p.waitForFunction(() => {
@@ -211,6 +241,9 @@ describe('the browser build', () => {
       assert.ok(Math.abs(buffer[0] / buffer[1] - 1.5) < 0.01, `drawing buffer ${buffer}`);
       if (w === 1200)
         await shot(page, '02-wide-window.png');
+      // A window is no phone: an upright one is not asked to turn.
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display),
+                   'none');
     }
   });
 
@@ -233,6 +266,22 @@ describe('the browser build', () => {
     await waitSteps(page, 30);
     timings.menuStack = await stack(page);
     await shot(page, '05-menu.png');
+  });
+
+  it('turns the master volume with - and +, and keeps it', async () => {
+    const volume = () => page.evaluate(() => Module.vardelune.volume);
+    assert.equal(await volume(), 100);
+    for (const [key, expected] of [['-', 90], ['-', 80], ['NumpadAdd', 90], ['=', 100], ['+', 100]]) {
+      await page.keyboard.press(key);
+      await waitSteps(page, 2);
+      assert.equal(await volume(), expected, `after ${key}`);
+    }
+    await page.keyboard.press('-');
+    await waitSteps(page, 2);
+    assert.match(await storedFile(page, 'desktop-settings.ini'), /^volume = 90$/m);
+    await page.keyboard.press('+');
+    await waitSteps(page, 2);
+    assert.match(await storedFile(page, 'desktop-settings.ini'), /^volume = 100$/m);
   });
 
   it('fires a shot in battle 1_1 with a mouse hold', async () => {
@@ -259,6 +308,17 @@ describe('the browser build', () => {
     await shot(page, '07-battle-shot.png');
     const flying = (await dump(page)).nodes.filter((n) => n.class === 'HeroSprite' && n.x > 200);
     assert.equal(flying.length, 1, 'one hero is in flight');
+  });
+
+  it('pauses and resumes the battle with P', async () => {
+    await page.keyboard.press('p');
+    await waitForStack(page, (s) => /GameLayer,GameEnd$/.test(s), 'the pause panel after P');
+    const pausedAt = await steps(page);
+    await waitSteps(page, 20);
+    await shot(page, '07b-battle-paused-by-p.png');
+    await page.keyboard.press('p');
+    await waitForStack(page, (s) => s.endsWith('GameLayer'), 'the battle after P again');
+    assert.ok((await steps(page)) > pausedAt);
   });
 
   it('pauses the battle while the tab is hidden', async () => {
@@ -341,13 +401,22 @@ describe('the browser build', () => {
   });
 
   it('takes Escape and the browser back button as the back key', async () => {
-    dialogs.length = 0;
+    // The exit prompt is the game's own box, drawn over the title; Escape answers it No.
+    const prompt = 'Do you want to quit Vardelune?';
+    assert.deepEqual(await overlayTexts(page), []);
     await page.keyboard.press('Escape');
     await waitSteps(page, 5);
-    assert.deepEqual(dialogs, ['Do you want to quit Vardelune?']);
+    assert.ok((await overlayTexts(page)).includes(prompt), 'Escape opened no exit prompt');
+    await page.keyboard.press('Escape');
+    await waitSteps(page, 5);
+    assert.deepEqual(await overlayTexts(page), [], 'Escape did not answer the prompt');
     await page.goBack();
     await waitSteps(page, 5);
-    assert.deepEqual(dialogs, ['Do you want to quit Vardelune?', 'Do you want to quit Vardelune?']);
+    assert.ok((await overlayTexts(page)).includes(prompt), 'the back button opened no prompt');
+    await page.keyboard.press('Escape');
+    await waitSteps(page, 5);
+    assert.deepEqual(await overlayTexts(page), []);
+    assert.deepEqual(dialogs, [], 'no native dialog');
     assert.equal(new URL(page.url()).pathname, '/', 'the page stays');
     assert.match(await stack(page), /Title_Image$/);
   });
@@ -431,6 +500,143 @@ describe('the browser build', () => {
     assert.notEqual(before, 'none', 'the title plays its music');
     assert.equal(after, 'running');
     await shot(p, '12-phone-after-touch.png');
+    await phone.close();
+  });
+
+  it('plays a first visit, the campaign map turned by keys and the wheel, within 8 MB', async () => {
+    const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await fresh.newPage();
+    p.on('dialog', (d) => d.dismiss());
+    const counted = await countBytes(fresh, p);
+    await open(p);
+    await waitForStack(p, (s) => s.endsWith('UserSelect'), 'the name entry');
+    await p.keyboard.type('Ann');
+    await p.keyboard.press('Enter');
+    await waitForStack(p, (s) => s.endsWith('Title_Image'), 'the title');
+    await waitSteps(p, 300);
+    await tap(p, 480, 320);
+    await waitForStack(p, (s) => !/Title_Image|UserSelect/.test(s.split(',').pop()), 'the menu');
+    await waitSteps(p, 120);
+    // A new player meets the guide first; its main button leads to the menu.
+    if ((await stack(p)).endsWith('GuideLayer')) {
+      await tap(p, 885, 605);
+      await waitForStack(p, (s) => !s.endsWith('GuideLayer'), 'the menu after the guide');
+      await waitSteps(p, 120);
+    }
+    await shot(p, '13-first-menu.png');
+    await tap(p, 480, 422);
+    await waitForStack(p, (s) => s.endsWith('Campaign_Map'), 'the campaign map');
+    await waitSteps(p, 60);
+    assert.deepEqual(await pageButtons(p), {prev: false, next: true}, 'map 1');
+    // Each turn: the key or the wheel, then the page's slide.
+    const turns = [['ArrowRight', true], ['ArrowLeft', false], ['ArrowDown', true], ['ArrowUp', false],
+                   [{deltaY: 100}, true], [{deltaY: -100}, false]];
+    for (const [input, second] of turns) {
+      if (typeof input === 'string') {
+        await p.keyboard.press(input);
+      } else {
+        const box = await canvasBox(p);
+        await p.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await p.mouse.wheel(0, input.deltaY);
+      }
+      await waitSteps(p, 60);
+      assert.equal((await pageButtons(p)).prev, second, `after ${JSON.stringify(input)}`);
+    }
+    await shot(p, '14-campaign-map.png');
+    await tap(p, 237, 283);
+    await waitForStack(p, (s) => s.endsWith('TutorialLayer'), 'the tutorial battle');
+    await waitSteps(p, 300);
+    await shot(p, '15-first-battle.png');
+    timings.firstPlay = {bytes: counted.bytes, requests: counted.requests,
+                         largest: Object.entries(counted.urls).sort((a, b) => b[1] - a[1]).slice(0, 8)};
+    assert.ok(counted.bytes <= 8 * 1000 * 1000, `the first play took ${counted.bytes} bytes`);
+    await fresh.close();
+  });
+
+  it('names a download that failed and tries again', async () => {
+    const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await fresh.newPage();
+    await p.route('**/vardelune.data', (route) => route.fulfill({status: 404, body: 'gone'}));
+    await p.goto(site.url);
+    await p.waitForFunction(() => getComputedStyle(document.getElementById('retry')).display !== 'none',
+                            null, {timeout: WAIT});
+    const text = await p.evaluate(() => document.getElementById('message').textContent);
+    assert.match(text, /vardelune\.data/);
+    assert.match(text, /Not Found|404/);
+    await shot(p, '16-download-failed.png');
+    await p.unroute('**/vardelune.data');
+    await p.click('#retry');
+    await p.waitForFunction(() => window.Module && Module.vardelune && Module.vardelune.firstFrameMs,
+                            null, {timeout: WAIT});
+    assert.ok(await p.evaluate(() => document.getElementById('loading').classList.contains('done')));
+    await fresh.close();
+  });
+
+  it('names a picture that could not be fetched when the game opened it', async () => {
+    const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await fresh.newPage();
+    const consoleErrors = [];
+    p.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await p.route('**/files/game_/**', (route) => route.fulfill({status: 404, body: 'gone'}));
+    await p.goto(site.url + '?stage=1_1');
+    await p.waitForFunction(() => getComputedStyle(document.getElementById('retry')).display !== 'none',
+                            null, {timeout: WAIT});
+    const text = await p.evaluate(() => document.getElementById('message').textContent);
+    assert.match(text, /^Could not download files\/game_\/\S+: HTTP 404/);
+    assert.ok(consoleErrors.some((e) => /cannot download files\/game_\//.test(e)), consoleErrors.join('\n'));
+    await shot(p, '16b-picture-failed.png');
+    await p.unroute('**/files/game_/**');
+    await p.click('#retry');
+    await p.waitForFunction(() => window.Module && Module.vardelune && Module.vardelune.firstFrameMs,
+                            null, {timeout: WAIT});
+    await p.waitForFunction(() => (Module.vardelune.stack || '').endsWith('GameLayer'), null,
+                            {timeout: WAIT});
+    assert.ok(await p.evaluate(() => document.getElementById('loading').classList.contains('done')));
+    await fresh.close();
+  });
+
+  it('names a download that stalled and tries again', async () => {
+    const fresh = await browser.newContext({viewport: {width: 960, height: 640}});
+    const p = await fresh.newPage();
+    // The first request for the packed assets never answers; the one after the retry does.
+    const held = [];
+    await p.route('**/vardelune.data', (route) => {
+      if (held.length === 0)
+        held.push(route);
+      else
+        route.continue();
+    });
+    await p.goto(site.url);
+    await p.waitForFunction(() => /stalled/.test(document.getElementById('message').textContent) &&
+                                  getComputedStyle(document.getElementById('retry')).display !== 'none',
+                            null, {timeout: WAIT});
+    assert.match(await p.evaluate(() => document.getElementById('message').textContent),
+                 /^The download of vardelune\.data has stalled/);
+    await shot(p, '17-download-stalled.png');
+    await p.click('#retry');
+    for (const route of held)
+      await route.abort().catch(() => {});
+    await p.waitForFunction(() => window.Module && Module.vardelune && Module.vardelune.firstFrameMs,
+                            null, {timeout: WAIT});
+    await fresh.close();
+  });
+
+  it('asks a phone held upright to turn', async () => {
+    const phone = await browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true,
+                                            isMobile: true});
+    const p = await phone.newPage();
+    p.on('dialog', (d) => d.dismiss());
+    await open(p);
+    const shown = () => p.evaluate(() => {
+      const r = document.getElementById('turn').getBoundingClientRect();
+      return getComputedStyle(document.getElementById('turn')).display !== 'none' && r.width > 0 ?
+          document.getElementById('turn').textContent.replace(/\s+/g, ' ').trim() : '';
+    });
+    assert.match(await shown(), /Turn your phone/);
+    await shot(p, '18-turn-your-phone.png');
+    await p.setViewportSize({width: 844, height: 390});
+    await waitSteps(p, 3);
+    assert.equal(await shown(), '');
     await phone.close();
   });
 

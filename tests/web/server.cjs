@@ -1,6 +1,7 @@
-// A web server on loopback for the browser test: the build folder's files, and a stand-in for
-// the ranking service at the same address (the page reaches the service at its own origin).
-// Every ranking request is kept, so the test can read what the game sent.
+// A web server on loopback for the browser test: the build folder's files (precompressed, as
+// scripts/web --serve hands them out), and a stand-in for the ranking service at the same
+// address (the page reaches the service at its own origin). Every ranking request is kept, so
+// the test can read what the game sent.
 'use strict';
 
 const fs = require('fs');
@@ -13,7 +14,20 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.mp3': 'audio/mpeg',
+  '.wav': 'audio/wav',
 };
+
+// The precompressed copy of `file` the client takes, if there is one.
+function encoded(file, acceptEncoding) {
+  const accepted = (acceptEncoding || '').split(',').map((e) => e.trim().split(';')[0]);
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (accepted.includes(encoding) && fs.existsSync(file + suffix))
+      return {encoding, file: file + suffix};
+  }
+  return {encoding: null, file};
+}
 
 // One board of two rows, in the service's answer grammar.
 const RANKING_ANSWER = 'x&&&&&12/340||KR^Kim^1500^1_1/45/12/48/500/3/0/1||US^Bob^900||';
@@ -64,14 +78,18 @@ function start(root) {
       res.end();
       return;
     }
-    fs.readFile(file, (error, bytes) => {
+    const sent = encoded(file, req.headers['accept-encoding']);
+    fs.readFile(sent.file, (error, bytes) => {
       if (error) {
         res.writeHead(404);
         res.end();
         return;
       }
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-store'});
+      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding'};
+      if (sent.encoding)
+        headers['Content-Encoding'] = sent.encoding;
+      res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : bytes);
     });
   });

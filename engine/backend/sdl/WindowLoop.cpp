@@ -22,32 +22,6 @@ namespace engine {
 
 namespace {
 
-// Up or left is the previous page, down or right the next; "natural" scrolling is turned back.
-KeyCode wheelToArrow(const SDL_MouseWheelEvent& wheel) {
-    const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    const int down = -wheel.y * flip, right = wheel.x * flip;
-    if (down != 0)
-        return down > 0 ? KeyCode::DOWN_ARROW : KeyCode::UP_ARROW;
-    if (right != 0)
-        return right > 0 ? KeyCode::RIGHT_ARROW : KeyCode::LEFT_ARROW;
-    return KeyCode::NONE;
-}
-
-// -1 or +1 for the volume keys, 0 for any other.
-int volumeDirection(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS:
-            return -1;
-        case SDLK_EQUALS:  // the unshifted "+" of most layouts
-        case SDLK_PLUS:
-        case SDLK_KP_PLUS:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 // Keys the window handles itself; the game never sees them. The volume keys count only while
 // no text field takes the typing.
 bool isDesktopKey(SDL_Keycode key) {
@@ -190,10 +164,7 @@ bool WindowLoop::handleDesktopKey(int key, bool repeat) {
             return true;
         window_.toggleFullscreen();
     } else if (volume_) {
-        // Whole tenths, so that ten presses always reach silence or full volume.
-        const float tenths =
-            std::round(volume_->master() / kVolumeStep) + float(volumeDirection(key));
-        volume_->setMaster(tenths * kVolumeStep);
+        volume_->setMaster(steppedVolume(volume_->master(), volumeDirection(key)));
     }
     if (changed_)
         changed_();

@@ -178,6 +178,11 @@ EM_JS(void, vd_publish_stack, (const char* stack), {
     page.stack = UTF8ToString(stack);
 });
 
+EM_JS(void, vd_publish_volume, (int percent), {
+    var page = Module.vardelune = Module.vardelune || {};
+    page.volume = percent;
+});
+
 EM_JS(int, vd_dump_requested, (), {
     var page = Module.vardelune;
     return page && page.wantDump ? 1 : 0;
@@ -263,6 +268,10 @@ void publishFrame(double workMs, int steps) {
 
 void publishStack(const std::string& stack) {
     vd_publish_stack(stack.c_str());
+}
+
+void publishVolume(int percent) {
+    vd_publish_volume(percent);
 }
 
 bool dumpRequested() {

@@ -43,10 +43,12 @@ std::string takeSoftText(int& deletions);
 // For the page and its test: Module.vardelune.firstFrameMs (milliseconds since the page began
 // to load), .frames and .steps (counts), .frameMs (the game's work in each of the last frames:
 // input, steps, drawing) and .intervalMs (the time between them), .stack (the layer class of
-// each scene, bottom to top, joined by ','), .dump (the scene dump after .wantDump was set).
+// each scene, bottom to top, joined by ','), .volume (the master volume in percent), .dump
+// (the scene dump after .wantDump was set).
 void markFirstFrame();
 void publishFrame(double workMs, int steps);
 void publishStack(const std::string& stack);
+void publishVolume(int percent);
 bool dumpRequested();
 void publishDump(const std::string& json);
 

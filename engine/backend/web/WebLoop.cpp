@@ -17,6 +17,7 @@
 #include "engine/driver/SceneDump.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/MasterVolume.h"
 #include "engine/platform/TextField.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -147,16 +148,40 @@ void WebLoop::pressBack() {
     events->dispatchKeyReleased(KeyCode::BACK);
 }
 
+bool WebLoop::turnVolume(int key, bool pressed) {
+    // While a name is typed, - is a letter of it.
+    const int direction = volumeDirection(key);
+    if (direction == 0 || TextField::focused())
+        return false;
+    if (pressed && volume_) {
+        volume_->setMaster(steppedVolume(volume_->master(), direction));
+        if (changed_)
+            changed_();
+    }
+    return true;
+}
+
 void WebLoop::handleEvent(const SDL_Event& e) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.getSDLWindow(), &w, &h);
     const float fw = w > 0 ? float(w) : 1.f, fh = h > 0 ? float(h) : 1.f;
     switch (e.type) {
         case SDL_KEYDOWN:
-            dispatchKeyDown(e.key, GameKeys::Phone);
+            if (!turnVolume(e.key.keysym.sym, true))
+                dispatchKeyDown(e.key, GameKeys::Desktop);
             break;
         case SDL_KEYUP:
-            dispatchKeyUp(e.key, GameKeys::Phone);
+            if (!turnVolume(e.key.keysym.sym, false))
+                dispatchKeyUp(e.key, GameKeys::Desktop);
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch of the wheel is an arrow key: screens that turn pages listen to those.
+            if (const KeyCode arrow = wheelToArrow(e.wheel);
+                arrow != KeyCode::NONE && !background_) {
+                EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+                events->dispatchKeyPressed(arrow);
+                events->dispatchKeyReleased(arrow);
+            }
             break;
         case SDL_TEXTINPUT:
             dispatchTextInput(e.text);

@@ -7,7 +7,9 @@
 // Input: the mouse's left button and the first finger on the screen are touch 0 (the page
 // keeps the canvas at 3:2, so canvas points map straight onto the design canvas); Escape and
 // the browser's back button are the back key; typed text, Backspace and Return go to the
-// focused text field, from a real keyboard or a phone's on-screen one. The tab going hidden is
+// focused text field, from a real keyboard or a phone's on-screen one. The desktop's keys come
+// as on the desktop (P, the arrows and a notch of the wheel as an arrow, - and + the master
+// volume), except F11, which is the browser's own fullscreen. The tab going hidden is
 // "entered background" at once (its frames stop until it is shown again), shown again "will enter
 // foreground". The page's sound starts with the first touch or key, as browsers require.
 //
@@ -24,6 +26,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class MasterVolumeBackend;
 class Window;
 
 namespace web {
@@ -50,6 +53,11 @@ public:
     void setHidden(bool hidden);
     bool inBackground() const { return background_; }
 
+    // The master volume the - and + keys turn (none: the keys do nothing), and what to call
+    // after they turned it.
+    void setMasterVolume(MasterVolumeBackend* volume) { volume_ = volume; }
+    void setOnVolumeChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
 private:
     void firstFrame();
     void enterBackground();
@@ -58,6 +66,8 @@ private:
     void touchMoved(float x, float y);
     void touchEnded(float x, float y);
     void pressBack();
+    // The volume keys, handled before the game sees any key; true when the key was one.
+    bool turnVolume(int key, bool pressed);
     void syncTextInput();
     void takeOnScreenKeyboard();
     void drawAndPresent();
@@ -72,6 +82,8 @@ private:
     FixedSteps steps_;
     bool started_ = false;
     std::string stack_;
+    MasterVolumeBackend* volume_ = nullptr;
+    std::function<void()> changed_;
 };
 
 }  // namespace web
