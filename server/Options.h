@@ -28,7 +28,14 @@ struct Options {
     std::string logFile = "-";  // "-" = standard error
     std::string readyFile;      // written with the port once requests are accepted
     std::string user;           // started as root: the user to become once the port is bound
+    // Pages of other origins allowed to call the ranking scripts ("https://host[:port]"),
+    // lower case, compared whole; none by default.
+    std::vector<std::string> allowOrigins;
 };
+
+// "scheme://host[:port]" in lower case, without a path or a trailing '/'; "" for anything
+// else (a wildcard, "null", a path, a query, spaces).
+std::string normalOrigin(const std::string& text);
 
 Options parseOptions(const std::vector<std::string>& args);
 std::string usageText();

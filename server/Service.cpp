@@ -99,11 +99,37 @@ RankService::~RankService() {
     stop();
 }
 
+bool RankService::originAllowed(const HttpRequest& req) const {
+    if (options_.allowOrigins.empty())
+        return false;
+    const std::string origin = req.header("Origin");
+    if (origin.empty())
+        return false;
+    for (const std::string& o : options_.allowOrigins)
+        if (o == origin)  // browsers send the origin serialised: lower case, no path
+            return true;
+    return false;
+}
+
+bool RankService::sameOrigin(const HttpRequest& req) {
+    const std::string origin = normalOrigin(req.header("Origin"));
+    const std::string host = normalOrigin("http://" + req.header("Host"));
+    const size_t a = origin.find("://");
+    return !origin.empty() && !host.empty() && origin.substr(a + 3) == host.substr(7);
+}
+
 HttpResponse RankService::handle(const HttpRequest& req, const std::string& peer) {
     const auto start = Clock::now();
     const std::string client = clientAddress(req, peer, options_.trustForwardedFor);
     std::string note;
     HttpResponse res = route(req, client, note);
+    if (!options_.allowOrigins.empty() && modeForPath(req.path) != 0) {
+        // Every answer of the scripts, refusals too, so the page can read a 429 or a 503
+        // instead of seeing a network error; the origin echoed, never a wildcard.
+        if (originAllowed(req))
+            res.headers.emplace_back("Access-Control-Allow-Origin", req.header("Origin"));
+        res.headers.emplace_back("Vary", "Origin");
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     log_.request(client, req.method, req.path, res.status, res.body.size(), ms, note);
     return res;
@@ -132,11 +158,32 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
     const int mode = modeForPath(req.path);
     if (mode == 0)
         return answer(404, "not found\n");
+    const bool cors = !options_.allowOrigins.empty();
+    if (req.method == "OPTIONS" && cors) {
+        // A browser's preflight: only for an allowed origin asking to POST.
+        const std::string wanted = req.header("Access-Control-Request-Method");
+        if (!originAllowed(req) || (!wanted.empty() && wanted != "POST")) {
+            note = "preflight refused";
+            return answer(403, "origin not allowed\n");
+        }
+        HttpResponse res = answer(204, "");
+        res.headers.emplace_back("Access-Control-Allow-Methods", "POST");
+        res.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+        res.headers.emplace_back("Access-Control-Max-Age", "600");
+        note = "preflight";
+        return res;
+    }
     if (req.method != "POST") {
         HttpResponse res = answer(405, "method not allowed\n");
-        res.headers.emplace_back("Allow", "POST");
+        res.headers.emplace_back("Allow", cors ? "POST, OPTIONS" : "POST");
         note = "wrong method";
         return res;
+    }
+    if (cors && !req.header("Origin").empty() && !originAllowed(req) && !sameOrigin(req)) {
+        // The browser would hide the answer from that page: a score stored while its player
+        // is told the connection failed helps no one, so nothing is done at all.
+        note = "origin not allowed: " + logSafe(req.header("Origin"));
+        return answer(403, "origin not allowed\n");
     }
     ParsedBody parsed = parseBody(mode, req.body);
     if (parsed.kind == ParsedBody::Kind::Invalid) {

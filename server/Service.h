@@ -38,6 +38,10 @@ public:
 private:
     HttpResponse handle(const HttpRequest& req, const std::string& peer);
     HttpResponse route(const HttpRequest& req, const std::string& client, std::string& note);
+    // Whether the request's Origin is one of --allow-origin's.
+    bool originAllowed(const HttpRequest& req) const;
+    // Whether the Origin names the Host the request was sent to: the page's own service.
+    static bool sameOrigin(const HttpRequest& req);
     // The rows of the mode's board as answered, from the copy kept of the last read while no
     // one has written since (the store's version), or, for a store without one (PostgreSQL
     // shared with other services), for kUnversionedBoardLife.

@@ -127,6 +127,26 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
 }
 
+TEST(RankdOptions, AllowOriginTakesWholeOriginsOnly) {
+    const Options o = parseOptions({"--allow-origin", "https://Play.Example.org/",
+                                    "--allow-origin=http://127.0.0.1:8000", "--allow-origin",
+                                    "http://[::1]:9000"});
+    ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
+    EXPECT_EQ(o.allowOrigins,
+              (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8000",
+                                        "http://[::1]:9000"}));
+    EXPECT_TRUE(parseOptions({}).allowOrigins.empty());
+    for (const char* bad : {"*", "null", "", "example.org", "ftp://example.org",
+                            "https://example.org/game", "https://example.org?x=1",
+                            "https://exa mple.org", "https://", "https://example.org\r\nX: 1"}) {
+        const Options refused = parseOptions({"--allow-origin", bad});
+        EXPECT_EQ(refused.mode, Options::Mode::Error) << bad;
+        EXPECT_NE(refused.error.find("--allow-origin"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(parseOptions({"--allow-origin"}).mode, Options::Mode::Error);
+    EXPECT_NE(rankd::usageText().find("--allow-origin"), std::string::npos);
+}
+
 // Runs the program to its end (as "nobody" under root) and answers its exit status.
 int run(std::vector<std::string> args) {
     rankd_test::TempDir tmp;

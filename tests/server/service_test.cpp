@@ -14,6 +14,7 @@
 
 #include "server/Service.h"
 #include "server/rankd_process.h"
+#include "server/service_fixture.h"
 
 namespace {
 
@@ -44,26 +45,15 @@ std::string rawExchange(int port, const std::string& bytes) {
     return answer;
 }
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public rankd_test::ServiceFixture {
 protected:
     void start(Options o = {}) {
         o.threads = 4;
-        store_ = rankd::openStore(tmp_ / "ranks.sqlite", o.threads);
-        log_ = std::make_unique<rankd::RequestLog>(tmp_ / "requests.log");
-        service_ = std::make_unique<rankd::RankService>(*store_, o, *log_);
-        port_ = service_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-        std::atomic<bool> never{false};
-        service_->waitUntilServing(never);
+        ServiceFixture::start(o);
+        if (HasFatalFailure())
+            return;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(5, 0);
-    }
-    void TearDown() override {
-        if (service_)
-            service_->stop();
-        if (thread_.joinable())
-            thread_.join();
     }
     // Status and body of a POST; status 0 when no answer came.
     std::pair<int, std::string> post(const std::string& path, const std::string& body,
@@ -94,13 +84,7 @@ protected:
         return lines;
     }
 
-    rankd_test::TempDir tmp_;
-    std::unique_ptr<rankd::RankStore> store_;
-    std::unique_ptr<rankd::RequestLog> log_;
-    std::unique_ptr<rankd::RankService> service_;
     std::unique_ptr<httplib::Client> client_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 Options unlimited() {

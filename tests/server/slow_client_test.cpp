@@ -13,6 +13,7 @@
 #include "server/Service.h"
 #include "server/http_client.h"
 #include "server/rankd_process.h"
+#include "server/service_fixture.h"
 
 namespace {
 
@@ -58,25 +59,12 @@ private:
     std::thread thread_;
 };
 
-class SlowClientTest : public ::testing::Test {
+class SlowClientTest : public rankd_test::ServiceFixture {
 protected:
     void start(Options o) {
         o.rateLimit = 0;
         o.submitLimit = 0;
-        store_ = rankd::openStore(tmp_ / "ranks.sqlite", o.threads);
-        log_ = std::make_unique<rankd::RequestLog>(tmp_ / "requests.log");
-        service_ = std::make_unique<rankd::RankService>(*store_, o, *log_);
-        port_ = service_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-        std::atomic<bool> never{false};
-        service_->waitUntilServing(never);
-    }
-    void TearDown() override {
-        if (service_)
-            service_->stop();
-        if (thread_.joinable())
-            thread_.join();
+        ServiceFixture::start(o);
     }
     // A fresh view from `from`: its status, 0 when none came.
     int view(const std::string& from = "127.0.0.1") {
@@ -85,13 +73,6 @@ protected:
         const auto a = c.read();
         return a ? a->status : 0;
     }
-
-    rankd_test::TempDir tmp_;
-    std::unique_ptr<rankd::RankStore> store_;
-    std::unique_ptr<rankd::RequestLog> log_;
-    std::unique_ptr<rankd::RankService> service_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 TEST_F(SlowClientTest, IdleAndSlowConnectionsHoldNoHandler) {
