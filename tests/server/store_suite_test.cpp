@@ -316,3 +316,71 @@ TEST(PostgresStoreConnect, ReportsAnUnreachableServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The version a board kept in memory is checked against changes with every commit, whichever
+// service on the file made it, the moment it is acknowledged: alone on its file a store counts
+// its own commits, and a second store may write only once the first has seen it come.
+TEST(SqliteStore, AVersionChangesWithEveryCommitOfAnyServiceOnTheFile) {
+    rankd_test::TempDir tmp;
+    const std::string path = tmp / "r.sqlite";
+    auto a = openStore(path, 2);
+    auto v = a->version();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(a->version(), v);  // no commit, no change
+    a->submit(entry(1, "a0", "A", 10), 1);
+    EXPECT_NE(a->version(), v);
+    for (int round = 0; round < 3; ++round) {
+        auto b = openStore(path, 2);  // comes, writes, goes
+        for (int i = 0; i < 10; ++i) {
+            v = a->version();
+            RankStore& writer = i % 2 ? *a : *b;
+            writer.submit(entry(1, "p" + std::to_string(round * 100 + i), "P", 20 + i), 2 + i);
+            EXPECT_NE(a->version(), v) << round << " " << i;
+            EXPECT_NE(b->version(), v) << round << " " << i;
+        }
+    }
+    EXPECT_EQ(a->playerCount(1), 31);
+    // A tool other than a service writing the file is seen too, if a little later.
+    v = a->version();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    ASSERT_EQ(
+        sqlite3_exec(db, "DELETE FROM best_scores WHERE user_id = 'a0'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (a->version() == v && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(a->version(), v);
+}
+
+TEST(SqliteStore, AReaderSeesEveryWriteOfAnotherStoreAtOnce) {
+    rankd_test::TempDir tmp;
+    const std::string path = tmp / "r.sqlite";
+    auto a = openStore(path, 4);
+    auto b = openStore(path, 4);
+    std::atomic<bool> stop{false};
+    std::atomic<int> missed{0};
+    // A reader of `a` that never sees b's acknowledged writes would keep a stale board.
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            const auto before = a->version();
+            b->submit(entry(2, "w" + std::to_string(i), "W", i), i);
+            if (a->version() == before)
+                ++missed;
+        }
+        stop = true;
+    });
+    std::thread views([&] {
+        while (!stop)
+            a->version();
+    });
+    writer.join();
+    views.join();
+    EXPECT_EQ(missed, 0);
+}
+
+}  // namespace
