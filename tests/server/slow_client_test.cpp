@@ -87,6 +87,53 @@ TEST_F(SlowClientTest, IdleAndSlowConnectionsHoldNoHandler) {
         EXPECT_EQ(view(), 200) << i;
 }
 
+// Several seconds of a reader taking its answers slowly: in the slow tier (suites *Load).
+using SlowReaderLoad = SlowClientTest;
+
+TEST_F(SlowReaderLoad, AReaderThatTakesItsAnswerByteByByteIsCutOff) {
+    Options o;
+    o.threads = 2;
+    o.readTimeout = 1;
+    o.maxPerAddress = 1;  // the slow reader's connection is its address's only one
+    start(o);
+    for (int i = 0; i < 100; ++i)  // answers of a few kilobytes each
+        store_->submit({1,
+                        "p" + std::to_string(i),
+                        "Long player name " + std::to_string(i % 10),
+                        "ZZ",
+                        1000 + i,
+                        {}},
+                       i);
+    const std::string from = "127.0.0.55";
+    RawConnection reader(port_, from, 2048);
+    ASSERT_TRUE(reader.ok());
+    std::string views;
+    for (int i = 0; i < 300; ++i)
+        views += postRequest(kNormal, "null");
+    ASSERT_TRUE(reader.send(views));
+    // It takes a little of its answers all the time: a deadline renewed by every byte it
+    // takes would keep the connection open for ever.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cutOff{false};
+    std::thread trickle([&] {
+        while (!stop && !cutOff) {
+            if (reader.readSome(64, std::chrono::milliseconds(20)) < 0)
+                cutOff = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    EXPECT_EQ(view(from), 429);  // its address's one connection is taken
+    // Within the answer's deadline and then some, the service has closed it and the address
+    // may connect again.
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while ((status = view(from)) != 200 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(status, 200);
+    stop = true;
+    trickle.join();
+}
+
 TEST_F(SlowClientTest, EveryPartOfARequestHasADeadline) {
     Options o;
     o.threads = 2;
