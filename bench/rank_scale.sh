@@ -15,7 +15,6 @@
 # build/rankd-release unless RANKD names one. Not part of scripts/test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 backends=()
 for arg in "$@"; do
@@ -31,50 +30,10 @@ threads=${SERVER_THREADS:-32}
 limit=$(( ${duration%s} + 30 ))s
 command -v wrk >/dev/null || { echo "rank_scale: wrk is not installed (scripts/setup)" >&2; exit 1; }
 
-rankd=${RANKD:-}  # another build of the service, to compare
-if [[ -z $rankd ]]; then
-  build=$root/build/rankd-release
-  cmake -S server -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 >/dev/null
-  rankd=$build/vardelune-rankd
-fi
-
-work=$(mktemp -d /tmp/vd_rankscale_XXXXXX)
-chmod 755 "$work"
-service_user=()
-if [[ $(id -u) -eq 0 ]]; then
-  service_user=(--user nobody)  # the service refuses to run as root
-  chown nobody "$work"
-fi
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [[ -n ${KEEP:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-as_cluster_user() {
-  if [[ $(id -u) -eq 0 ]]; then runuser -u nobody -- "$@"; else "$@"; fi
-}
-
-pgbin=
-start_postgres() {
-  pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
-  mkdir -p "$work/pg"
-  [[ $(id -u) -eq 0 ]] && chown nobody "$work/pg"
-  as_cluster_user "$pgbin/initdb" -D "$work/pg/data" -U rankd -A trust -E UTF8 --locale=C \
-    >"$work/pg/initdb.log" 2>&1
-  # Durable, as in production: fsync and synchronous commits on (the defaults).
-  as_cluster_user "$pgbin/postgres" -D "$work/pg/data" -k "$work/pg" -p 5432 \
-    -c listen_addresses= -c max_connections=200 </dev/null >"$work/pg/postgres.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 300); do
-    "$pgbin/pg_isready" -q -h "$work/pg" -p 5432 && break
-    sleep 0.1
-  done
-}
-pg_uri() { echo "postgresql:///$1?host=$work/pg&port=5432&user=rankd"; }
+source bench/rank_lib.sh
+server_threads=$threads
+rank_setup vd_rankscale
+pg_uri() { rank_pg_uri "$1"; }
 
 # The table as the service makes it; the service fills its histogram from it when it opens.
 schema="CREATE TABLE best_scores (mode INTEGER NOT NULL, user_id TEXT NOT NULL,
@@ -106,44 +65,30 @@ EOF
   fi
 }
 
-start_service() {  # db log; sets port and service_pid
-  rm -f "$work/ready"
-  "$rankd" --db "$1" --listen 127.0.0.1:0 --threads "$threads" --rate-limit 0 --submit-limit 0 \
-    --log "$2" --ready-file "$work/ready" "${service_user[@]}" </dev/null >"$2.out" 2>&1 &
-  service_pid=$!
-  pids+=("$service_pid")
-  for _ in $(seq 300); do
-    [[ -s $work/ready ]] && break
-    sleep 0.1
-  done
-  [[ -s $work/ready ]] || { echo "rank_scale: the service did not start" >&2; cat "$2.out" >&2; exit 1; }
-  port=$(cat "$work/ready")
-}
-
 rate() {  # wrk output: requests per second, or 0 with errors
   local line requests us errors status
   line=$(grep '^RESULT' <<<"$1" || true)
   [[ -n $line ]] || { echo 0; return; }
-  requests=$(sed -E 's/.*requests=([0-9]+).*/\1/' <<<"$line")
-  us=$(sed -E 's/.*duration_us=([0-9]+).*/\1/' <<<"$line")
-  errors=$(sed -E 's/.*socket_errors=([0-9]+).*/\1/' <<<"$line")
-  status=$(sed -E 's/.*status_errors=([0-9]+).*/\1/' <<<"$line")
+  requests=$(rank_field "$line" requests)
+  us=$(rank_field "$line" duration_us)
+  errors=$(rank_field "$line" socket_errors)
+  status=$(rank_field "$line" status_errors)
   if ((errors + status > 0)); then echo 0; else awk -v r="$requests" -v d="$us" 'BEGIN { printf "%.0f", r / (d / 1e6) }'; fi
 }
 
 failed=0
 rows=()
 for backend in "${backends[@]}"; do
-  [[ $backend == postgres ]] && start_postgres
+  [[ $backend == postgres ]] && rank_start_postgres
   first_submits=
   for n in $sizes; do
     seed "$backend" "$n"
-    start_service "$db" "$work/$backend-$n.log"
+    rank_start_service "$db" "$work/$backend-$n.log"
     url=http://127.0.0.1:$port/Vardelune_normal.php
     out=$(ACKED_FILE=$work/acked timeout "$limit" wrk -t 8 -c 8 -d "$duration" --timeout 5s \
       -s bench/rank_submit.lua "$url" -- "$backend$n")
     submits=$(rate "$out")
-    submit_p50=$(grep '^RESULT' <<<"$out" | sed -E 's/.*p50_us=([0-9]+).*/\1/' || echo 0)
+    submit_p50=$(rank_field "$(grep '^RESULT' <<<"$out" || true)" p50_us)
     out=$(timeout "$limit" wrk -t 8 -c 32 -d "$duration" --timeout 5s -s bench/rank_view.lua "$url")
     views=$(rate "$out")
     # /healthz is a GET: plain wrk, no script.
