@@ -73,8 +73,11 @@ std::string usageText() {
            "  --threads N            request threads and database connections (default 16)\n"
            "  --rate-limit N         requests per minute per client address (default 120;\n"
            "                         0 = no limit)\n"
-           "  --submit-limit N       score submissions per minute per address (default 20;\n"
-           "                         0 = no limit)\n"
+           "  --submit-limit N       score submissions per minute per address (default 120;\n"
+           "                         0 = no limit), counted in the database: every service\n"
+           "                         on it shares the count\n"
+           "  --user-submit-limit N  score submissions per minute per user id (default 12;\n"
+           "                         0 = no limit), shared the same way\n"
            "  --max-body BYTES       largest request body accepted (default 4096)\n"
            "  --board-rows N         rows per answer, 1 to 100 (default 100)\n"
            "  --read-timeout SECONDS time a client may take to send its request (default 5)\n"
@@ -164,6 +167,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto e = number(0, 1'000'000, n); !e.empty())
                 return fail(e);
             o.submitLimit = static_cast<int>(n);
+        } else if (flag == "--user-submit-limit") {
+            if (auto e = number(0, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.userSubmitLimit = static_cast<int>(n);
         } else if (flag == "--max-body") {
             if (auto e = number(64, 1024 * 1024, n); !e.empty())
                 return fail(e);

@@ -16,7 +16,8 @@ struct Options {
     int port = 8080;
     int threads = 16;            // request threads, and database connections
     int rateLimit = 120;         // requests per minute per address; 0 = no limit
-    int submitLimit = 20;        // submissions per minute per address; 0 = no limit
+    int submitLimit = 120;       // submissions per minute per address; 0 = no limit
+    int userSubmitLimit = 12;    // submissions per minute per user id; 0 = no limit
     size_t maxBody = 4096;       // bytes
     int boardRows = 100;         // rows per answer, 1..100
     int readTimeout = 5;         // seconds a client may take to send its request

@@ -86,7 +86,6 @@ RankService::RankService(RankStore& store, const Options& options, RequestLog& l
       options_(options),
       log_(log),
       requests_(options.rateLimit, burstFor(options.rateLimit)),
-      submissions_(options.submitLimit, burstFor(options.submitLimit)),
       front_(std::make_unique<HttpFront>(
           limitsOf(options),
           [this](const HttpRequest& req, const std::string& peer) { return handle(req, peer); },
@@ -191,19 +190,27 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         return answer(400, "bad request\n");
     }
     const bool submit = parsed.kind == ParsedBody::Kind::Submit;
-    if (submit && !submissions_.allow(client)) {
-        HttpResponse res = answer(429, "too many requests\n");
-        res.headers.emplace_back("Retry-After", "60");
-        note = "submission rate-limited";
-        return res;
-    }
     try {
         std::optional<Standing> own;
         if (submit) {
             Submission& sub = parsed.submission;
             sub.country = countryOf(req, options_.countryHeader);
-            own = store_.submit(sub, nowMs());
+            Allowance allowance;
+            allowance.address = client;
+            allowance.perUser = {options_.userSubmitLimit, burstFor(options_.userSubmitLimit)};
+            allowance.perAddress = {options_.submitLimit, burstFor(options_.submitLimit)};
+            const int64_t now = nowMs();
+            const Admitted admitted = store_.submitIfAllowed(sub, allowance, now);
             lastFailedWrite_ = 0;
+            forgetIdleAllowances(now);
+            if (!admitted.standing) {
+                HttpResponse res = answer(429, "busy, try again\n");
+                res.headers.emplace_back("Retry-After", "60");
+                note = std::string("submission rate-limited by ") + admitted.refusedBy +
+                       " user=" + sub.userId;
+                return res;
+            }
+            own = admitted.standing;
             note = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
                    " score=" + std::to_string(sub.score) + " rank=" + std::to_string(own->rank) +
                    "/" + std::to_string(own->total);
@@ -244,6 +251,19 @@ std::string RankService::boardOf(int mode) {
         slot.at = now;
     }
     return *text;
+}
+
+void RankService::forgetIdleAllowances(int64_t now) {
+    // Once a minute: a bucket untouched for an hour is full again (the slowest refill, a
+    // limit of 1 a minute, takes five), so nothing is lost by forgetting it.
+    int64_t due = nextAllowanceSweep_;
+    if (now < due || !nextAllowanceSweep_.compare_exchange_strong(due, now + 60'000))
+        return;
+    try {
+        store_.forgetAllowances(now - 3'600'000);
+    } catch (const StoreError& e) {
+        log_.line("could not forget idle submission allowances: " + logSafe(e.what()));
+    }
 }
 
 void RankService::forgetBoard(int mode) {

@@ -46,6 +46,8 @@ private:
     // one has written since (the store's version), or, for a store without one (PostgreSQL
     // shared with other services), for kUnversionedBoardLife.
     std::string boardOf(int mode);
+    // Drops the buckets of the submission allowance no one has used for long, now and then.
+    void forgetIdleAllowances(int64_t now);
     // An accepted submission on the board: the next answer reads it again.
     void forgetBoard(int mode);
     // Whether the store took its last small write (checked again when a second has passed).
@@ -55,7 +57,7 @@ private:
     Options options_;
     RequestLog& log_;
     RateLimiter requests_;
-    RateLimiter submissions_;
+    std::atomic<int64_t> nextAllowanceSweep_{0};  // wall-clock ms
     std::unique_ptr<HttpFront> front_;
     int bindError_ = 0;
     std::mutex healthMutex_;

@@ -174,6 +174,9 @@ public:
     void bind(sqlite3_stmt* stmt, int n, int64_t value) {
         check(sqlite3_bind_int64(stmt, index(stmt, n), value));
     }
+    void bindReal(sqlite3_stmt* stmt, int n, double value) {
+        check(sqlite3_bind_double(stmt, index(stmt, n), value));
+    }
     void bind(sqlite3_stmt* stmt, int n, const std::string& value) {
         check(sqlite3_bind_text(stmt, index(stmt, n), value.data(), static_cast<int>(value.size()),
                                 SQLITE_TRANSIENT));
@@ -322,32 +325,26 @@ public:
     }
 
     void checkWritable(int64_t nowMs) override {
-        // In the writers' turn, between two batches.
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            committed_.wait(lock, [this] { return !committing_; });
-            committing_ = true;
-        }
-        std::exception_ptr failed;
-        try {
-            auto c = pool_.borrow();
-            writeCheck(*c, nowMs);
-            ++generation_;
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            committing_ = false;
-        }
-        committed_.notify_all();
-        if (failed)
-            std::rethrow_exception(failed);
+        inWritersTurn([&](Connection& c) { writeCheck(c, nowMs); });
+    }
+
+    void forgetAllowances(int64_t beforeMs) override {
+        inWritersTurn([&](Connection& c) {
+            Use forget(c, sql::kAllowanceForget);
+            c.bind(forget, 1, beforeMs);
+            c.step(forget);
+        });
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
+        return *submitIfAllowed(s, Allowance{}, nowMs).standing;  // no limit refuses it
+    }
+
+    Admitted submitIfAllowed(const Submission& s, const Allowance& allowance,
+                             int64_t nowMs) override {
         Pending mine;
         mine.submission = &s;
+        mine.allowance = &allowance;
         mine.nowMs = nowMs;
         {
             // Group commit: whoever finds no commit running takes every submission waiting
@@ -374,10 +371,12 @@ public:
         }
         if (mine.error)
             std::rethrow_exception(mine.error);
+        if (mine.refusedBy)
+            return {std::nullopt, mine.refusedBy};
         // Ranked after the commit, outside the writer's turn: in WAL mode readers never wait
         // for the writer, so the next batch is already writing meanwhile.
         auto c = pool_.borrow();
-        return standingOf(*c, s.mode, s.userId, mine.reached);
+        return {standingOf(*c, s.mode, s.userId, mine.reached), nullptr};
     }
 
     std::vector<BoardRow> board(int mode, int limit) override {
@@ -444,8 +443,56 @@ private:
         int64_t score = 0;
         int64_t at = 0;
     };
+    // In the writers' turn, between two batches: one statement committed on its own.
+    template <class F>
+    void inWritersTurn(F write) {
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            committed_.wait(lock, [this] { return !committing_; });
+            committing_ = true;
+        }
+        std::exception_ptr failed;
+        try {
+            auto c = pool_.borrow();
+            write(*c);
+            ++generation_;
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            committing_ = false;
+        }
+        committed_.notify_all();
+        if (failed)
+            std::rethrow_exception(failed);
+    }
+
+    // A token of the bucket, or false when it is empty (a limit of 0 always has one).
+    static bool take(Connection& c, const std::string& key, const Bucket& bucket, int64_t nowMs) {
+        if (bucket.perMinute <= 0)
+            return true;
+        Use stmt(c, sql::kAllowanceTake);
+        c.bind(stmt, 1, key);
+        c.bind(stmt, 2, static_cast<int64_t>(bucket.burst));
+        c.bind(stmt, 3, nowMs);
+        c.bindReal(stmt, 4, refillPerMs(bucket));
+        return c.step(stmt);
+    }
+
+    static const char* refusal(Connection& c, const Submission& s, const Allowance& a,
+                               int64_t nowMs) {
+        if (!take(c, userBucketKey(s.userId), a.perUser, nowMs))
+            return "user id";
+        if (!take(c, addressBucketKey(a.address), a.perAddress, nowMs))
+            return "address";
+        return nullptr;
+    }
+
     struct Pending {
         const Submission* submission = nullptr;
+        const Allowance* allowance = nullptr;
+        const char* refusedBy = nullptr;
         int64_t nowMs = 0;
         Reached reached;
         std::exception_ptr error;
@@ -463,6 +510,12 @@ private:
                 for (Pending* p : batch) {
                     c->exec("SAVEPOINT one");
                     try {
+                        p->refusedBy = refusal(*c, *p->submission, *p->allowance, p->nowMs);
+                        if (p->refusedBy) {  // nothing taken, nothing stored
+                            c->exec("ROLLBACK TO one");
+                            c->exec("RELEASE one");
+                            continue;
+                        }
                         p->reached = apply(*c, *p->submission, p->nowMs);
                         c->exec("RELEASE one");
                     } catch (const StoreError&) {

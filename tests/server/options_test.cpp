@@ -147,6 +147,20 @@ TEST(RankdOptions, AllowOriginTakesWholeOriginsOnly) {
     EXPECT_NE(rankd::usageText().find("--allow-origin"), std::string::npos);
 }
 
+TEST(RankdOptions, SubmissionAllowancesPerUserIdAndPerAddress) {
+    const Options defaults = parseOptions({});
+    EXPECT_GT(defaults.userSubmitLimit, 0);
+    EXPECT_GT(defaults.submitLimit, defaults.userSubmitLimit);  // an address holds many players
+    const Options o = parseOptions({"--user-submit-limit", "3", "--submit-limit=50"});
+    ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
+    EXPECT_EQ(o.userSubmitLimit, 3);
+    EXPECT_EQ(o.submitLimit, 50);
+    EXPECT_EQ(parseOptions({"--user-submit-limit", "0"}).userSubmitLimit, 0);
+    for (const char* bad : {"-1", "x", "", "1000001"})
+        EXPECT_EQ(parseOptions({"--user-submit-limit", bad}).mode, Options::Mode::Error) << bad;
+    EXPECT_NE(rankd::usageText().find("--user-submit-limit"), std::string::npos);
+}
+
 // Runs the program to its end (as "nobody" under root) and answers its exit status.
 int run(std::vector<std::string> args) {
     rankd_test::TempDir tmp;

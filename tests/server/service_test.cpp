@@ -318,6 +318,36 @@ TEST_F(ServiceTest, LimitsSubmissionsPerAddress) {
     EXPECT_EQ(post(kNormal, "null").first, 200);  // views go on
 }
 
+TEST_F(ServiceTest, LimitsSubmissionsPerUserIdFromAnyAddress) {
+    Options o;
+    o.rateLimit = 0;
+    o.submitLimit = 0;
+    o.userSubmitLimit = 4;  // a burst of 5
+    o.trustForwardedFor = true;
+    start(o);
+    int served = 0;
+    for (int i = 0; i < 8; ++i) {
+        // One player, a new address each time (a phone moving between networks).
+        const httplib::Headers from = {{"X-Forwarded-For", "192.0.2." + std::to_string(i)}};
+        auto r = client_->Post(kNormal, from, "recieve=same-Kim-" + std::to_string(10 + i) + "-",
+                               "text/plain");
+        ASSERT_TRUE(r);
+        if (r->status == 200) {
+            ++served;
+            continue;
+        }
+        EXPECT_EQ(r->status, 429);
+        EXPECT_EQ(r->body, "busy, try again\n");
+        EXPECT_EQ(r->get_header_value("Retry-After"), "60");
+    }
+    EXPECT_GE(served, 5);
+    EXPECT_LE(served, 6);
+    // Other players are not held back by it.
+    EXPECT_EQ(post(kNormal, "recieve=other-Bob-5-").first, 200);
+    const std::string log = rankd_test::readWhole(tmp_ / "requests.log");
+    EXPECT_NE(log.find("submission rate-limited by user id user=same"), std::string::npos) << log;
+}
+
 TEST_F(ServiceTest, TakesTheCountryFromTheProxyHeaderWhenTold) {
     Options o = unlimited();
     o.countryHeader = "X-Country";

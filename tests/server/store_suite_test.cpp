@@ -257,6 +257,65 @@ TEST_P(StoreSuite, TwoServicesShareOneDatabase) {
             EXPECT_TRUE(other->find(1, "u" + std::to_string(t * 100 + i)));
 }
 
+// The submission allowance: a bucket per user id and a larger one per address, in the
+// database, so two services on it count together. Time is the store's argument here.
+TEST_P(StoreSuite, CountsTheSubmissionAllowancePerUserAndAddressAcrossServices) {
+    auto other = open();
+    rankd::Allowance allowance;
+    allowance.address = "198.51.100.7";
+    allowance.perUser = {60, 3};      // one a second, three at once
+    allowance.perAddress = {120, 5};  // two a second, five at once
+    RankStore* services[] = {store_.get(), other.get()};
+    const int64_t t0 = 1'000'000;
+    struct Step {
+        const char* user;
+        int64_t at;
+        const char* refusedBy;  // nullptr: taken
+    };
+    const std::vector<Step> steps = {
+        {"kim", t0, nullptr},
+        {"kim", t0, nullptr},
+        {"kim", t0, nullptr},
+        {"kim", t0, "user id"},       // the user's three are gone, on whichever service
+        {"bob", t0, nullptr},         // the address's fourth
+        {"eve", t0, nullptr},         // and fifth
+        {"ann", t0, "address"},       // the address's five are gone
+        {"kim", t0 + 1000, nullptr},  // a second later: one more for kim, two for the address
+        {"ann", t0 + 1000, nullptr},
+        {"bob", t0 + 1000, "address"},
+        {"ann", t0 + 60'000, nullptr},  // a minute later everything is full again
+    };
+    int taken = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& st = steps[i];
+        const rankd::Admitted a = services[i % 2]->submitIfAllowed(
+            entry(1, st.user, "P", 100 + static_cast<int64_t>(i)), allowance, st.at);
+        if (st.refusedBy) {
+            EXPECT_FALSE(a.standing) << i;
+            EXPECT_STREQ(a.refusedBy, st.refusedBy) << i;
+        } else {
+            ASSERT_TRUE(a.standing) << i << " " << (a.refusedBy ? a.refusedBy : "");
+            ++taken;
+        }
+    }
+    // A refusal stores nothing: kim's best is the last score taken.
+    EXPECT_EQ(store_->find(1, "kim")->score, 107);
+    EXPECT_EQ(store_->playerCount(1), 4);
+    // Another address has its own bucket; the user's is the same whatever the address.
+    rankd::Allowance elsewhere = allowance;
+    elsewhere.address = "203.0.113.9";
+    EXPECT_TRUE(store_->submitIfAllowed(entry(1, "zed", "Z", 1), elsewhere, t0).standing);
+    EXPECT_STREQ(store_->submitIfAllowed(entry(1, "kim", "K", 1), elsewhere, t0 + 1000).refusedBy,
+                 "user id");
+    // No limit refuses nothing, and forgotten buckets start full.
+    EXPECT_TRUE(store_->submitIfAllowed(entry(1, "kim", "K", 1), rankd::Allowance{}, t0).standing);
+    store_->forgetAllowances(t0 + 60'001);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            other->submitIfAllowed(entry(1, "kim", "K", 1), allowance, t0 + 60'002).standing)
+            << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreSuite, ::testing::Values("sqlite"));
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreSuite, ::testing::Values("postgres"));
 
