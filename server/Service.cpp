@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "server/BoardPage.h"
+
 namespace rankd {
 
 namespace {
@@ -154,6 +156,8 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         note = "rate-limited";
         return res;
     }
+    if (const int pageMode = modeForPagePath(req.path))
+        return page(req, pageMode, note);
     const int mode = modeForPath(req.path);
     if (mode == 0)
         return answer(404, "not found\n");
@@ -219,7 +223,7 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         }
         if (own && own->rank <= options_.boardRows)
             forgetBoard(mode);  // the answer must show the player's row
-        return answer(200, answerHead(own) + boardOf(mode));
+        return answer(200, answerHead(own) + boardOf(mode)->text);
     } catch (const StoreError& e) {
         if (submit)
             lastFailedWrite_ = Clock::now().time_since_epoch().count();
@@ -228,7 +232,7 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
     }
 }
 
-std::string RankService::boardOf(int mode) {
+std::shared_ptr<const RankService::Board> RankService::boardOf(int mode) {
     // Read before the rows: a commit in between leaves the cached copy older than its version
     // says, so the next view reads again.
     const std::optional<uint64_t> version = store_.version();
@@ -238,19 +242,96 @@ std::string RankService::boardOf(int mode) {
     {
         std::lock_guard<std::mutex> lock(boardsMutex_);
         generation = slot.generation;
-        if (slot.text && (version ? slot.version == version
-                                  : !slot.version && now - slot.at < kUnversionedBoardLife))
-            return *slot.text;
+        if (slot.board && (version ? slot.version == version
+                                   : !slot.version && now - slot.at < kUnversionedBoardLife))
+            return slot.board;
     }
-    auto text =
-        std::make_shared<const std::string>(boardText(store_.board(mode, options_.boardRows)));
+    auto fresh = std::make_shared<Board>();
+    fresh->rows = store_.board(mode, options_.boardRows);
+    fresh->text = boardText(fresh->rows);
+    std::shared_ptr<const Board> board = std::move(fresh);
     std::lock_guard<std::mutex> lock(boardsMutex_);
     if (slot.generation == generation) {  // no submission entered the board meanwhile
-        slot.text = text;
+        slot.board = board;
         slot.version = version;
         slot.at = now;
     }
-    return *text;
+    return board;
+}
+
+namespace {
+
+// Whether If-None-Match names `etag` (weak or strong alike, as a GET may compare) or is "*".
+bool matches(const std::string& ifNoneMatch, const std::string& etag) {
+    size_t i = 0;
+    while (i < ifNoneMatch.size()) {
+        const size_t comma = ifNoneMatch.find(',', i);
+        std::string tag =
+            ifNoneMatch.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+        i = comma == std::string::npos ? ifNoneMatch.size() : comma + 1;
+        const size_t b = tag.find_first_not_of(" \t");
+        const size_t e = tag.find_last_not_of(" \t");
+        if (b == std::string::npos)
+            continue;
+        tag = tag.substr(b, e - b + 1);
+        if (tag.rfind("W/", 0) == 0)
+            tag.erase(0, 2);
+        if (tag == "*" || tag == etag)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HttpResponse RankService::page(const HttpRequest& req, int mode, std::string& note) {
+    if (req.method != "GET" && req.method != "HEAD")
+        return answer(404, "not found\n");  // only read: no script behind the pages' paths
+    note = "page mode=" + std::to_string(mode);
+    std::shared_ptr<const Board> board;
+    try {
+        board = boardOf(mode);
+    } catch (const StoreError& e) {
+        note = "database: " + logSafe(e.what());
+        return answer(503, "service unavailable\n");
+    }
+    std::shared_ptr<const std::string> html;
+    std::string etag;
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        const Page& kept = pages_[static_cast<size_t>(mode)];
+        if (kept.source == board) {
+            html = kept.html;
+            etag = kept.etag;
+        }
+    }
+    if (!html) {
+        html = std::make_shared<const std::string>(boardPage(mode, board->rows));
+        etag = entityTag(*html);
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        pages_[static_cast<size_t>(mode)] = Page{board, html, etag};
+    }
+    HttpResponse res;
+    res.status = 200;
+    res.contentType = "text/html; charset=utf-8";
+    res.headers = {
+        {"ETag", etag},
+        // A board changes with every good score: a proxy or browser may keep it briefly.
+        {"Cache-Control", "public, max-age=15"},
+        // The page needs its own inline style and nothing else.
+        {"Content-Security-Policy",
+         "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; "
+         "frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+    };
+    if (matches(req.joined("If-None-Match"), etag)) {
+        res.status = 304;
+        note += " not modified";
+        return res;
+    }
+    res.body = *html;
+    return res;
 }
 
 void RankService::forgetIdleAllowances(int64_t now) {
@@ -269,7 +350,7 @@ void RankService::forgetIdleAllowances(int64_t now) {
 void RankService::forgetBoard(int mode) {
     std::lock_guard<std::mutex> lock(boardsMutex_);
     Cached& slot = boards_[static_cast<size_t>(mode)];
-    slot.text.reset();
+    slot.board.reset();
     ++slot.generation;
 }
 

@@ -45,7 +45,13 @@ private:
     // The rows of the mode's board as answered, from the copy kept of the last read while no
     // one has written since (the store's version), or, for a store without one (PostgreSQL
     // shared with other services), for kUnversionedBoardLife.
-    std::string boardOf(int mode);
+    struct Board {
+        std::string text;  // the rows as the game reads them
+        std::vector<BoardRow> rows;
+    };
+    std::shared_ptr<const Board> boardOf(int mode);
+    // The public page of the mode's board, kept while the board is the same.
+    HttpResponse page(const HttpRequest& req, int mode, std::string& note);
     // Drops the buckets of the submission allowance no one has used for long, now and then.
     void forgetIdleAllowances(int64_t now);
     // An accepted submission on the board: the next answer reads it again.
@@ -67,13 +73,19 @@ private:
 
     static constexpr std::chrono::milliseconds kUnversionedBoardLife{1000};
     struct Cached {
-        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const Board> board;
         std::optional<uint64_t> version;
         std::chrono::steady_clock::time_point at;
         uint64_t generation = 0;
     };
     std::mutex boardsMutex_;
     std::array<Cached, kModeCount + 1> boards_;  // by mode, 1 to 4
+    struct Page {
+        std::shared_ptr<const Board> source;
+        std::shared_ptr<const std::string> html;
+        std::string etag;
+    };
+    std::array<Page, kModeCount + 1> pages_;  // under boardsMutex_
 };
 
 }  // namespace rankd
