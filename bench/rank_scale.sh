@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Ranks at any size: vardelune-rankd with boards of 1,000, 100,000 and 1,000,000 players
 # seeded straight into the store, on both backends. For each size, wrk measures submissions
-# (each a new player, 8 connections), views and /healthz (32 connections each). Targets: the
+# (each a new player, 8 connections), views and /healthz (32 connections each, by turns; the
+# medians shown, and the median of each view run's rate over its /healthz run's). Targets: the
 # submit rate at 1,000,000 players at least 0.8 of the rate at 1,000; views at least 90 % of
 # /healthz's rate; on PostgreSQL at least 5,000 submits a second.
 #
 #   bench/rank_scale.sh                      # both backends, 10 s per run
 #   DURATION=3s SIZES="1000 100000" bench/rank_scale.sh sqlite
+#   ROUNDS=5 bench/rank_scale.sh             # views and /healthz by turns, 5 times (default 3)
 #   KEEP=1 bench/rank_scale.sh               # keep the work folder afterwards
 #   RANKD=/path/to/vardelune-rankd bench/rank_scale.sh   # another build of the service
 #
@@ -25,6 +27,7 @@ for arg in "$@"; do
 done
 ((${#backends[@]})) || backends=(sqlite postgres)
 duration=${DURATION:-10s}
+rounds=${ROUNDS:-3}
 sizes=${SIZES:-1000 100000 1000000}
 threads=${SERVER_THREADS:-32}
 limit=$(( ${duration%s} + 30 ))s
@@ -76,6 +79,8 @@ rate() {  # wrk output: requests per second, or 0 with errors
   if ((errors + status > 0)); then echo 0; else awk -v r="$requests" -v d="$us" 'BEGIN { printf "%.0f", r / (d / 1e6) }'; fi
 }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
 failed=0
 rows=()
 for backend in "${backends[@]}"; do
@@ -89,20 +94,31 @@ for backend in "${backends[@]}"; do
       -s bench/rank_submit.lua "$url" -- "$backend$n")
     submits=$(rate "$out")
     submit_p50=$(rank_field "$(grep '^RESULT' <<<"$out" || true)" p50_us)
-    out=$(timeout "$limit" wrk -t 8 -c 32 -d "$duration" --timeout 5s -s bench/rank_view.lua "$url")
-    views=$(rate "$out")
-    # /healthz is a GET: plain wrk, no script.
-    out=$(timeout "$limit" wrk -t 8 -c 32 -d "$duration" --timeout 5s "http://127.0.0.1:$port/healthz")
-    health=$(awk '/Requests\/sec/ { printf "%.0f", $2 }' <<<"$out")
+    # Views and /healthz by turns, ROUNDS times: on a shared machine the load beside the bench
+    # changes from one run to the next, so each view run is set against the /healthz run
+    # beside it, and the medians are kept.
+    ratios=() view_rates=() health_rates=()
+    for ((round = 0; round < rounds; ++round)); do
+      out=$(timeout "$limit" wrk -t 8 -c 32 -d "$duration" --timeout 5s -s bench/rank_view.lua "$url")
+      v=$(rate "$out")
+      # /healthz is a GET: plain wrk, no script.
+      out=$(timeout "$limit" wrk -t 8 -c 32 -d "$duration" --timeout 5s "http://127.0.0.1:$port/healthz")
+      h=$(awk '/Requests\/sec/ { printf "%.0f", $2 }' <<<"$out")
+      view_rates+=("$v") health_rates+=("$h")
+      ratios+=("$(awk -v v="$v" -v h="$h" 'BEGIN { printf "%.4f", (h > 0 ? v / h : 0) }')")
+    done
+    views=$(median "${view_rates[@]}")
+    health=$(median "${health_rates[@]}")
+    ratio=$(median "${ratios[@]}")
     kill "$service_pid"
     wait "$service_pid" 2>/dev/null || true
     [[ -n $first_submits ]] || first_submits=$submits
     rows+=("$(awk -v b="$backend" -v n="$n" -v s="$submits" -v p="$submit_p50" -v f="$first_submits" \
-      -v v="$views" -v h="$health" 'BEGIN {
+      -v v="$views" -v h="$health" -v q="$ratio" 'BEGIN {
         printf "%-9s %9d players  submits %7d/s (p50 %7.2f ms, %.2f of the smallest board)  views %7d/s  healthz %7d/s  views/healthz %.2f\n",
-          b, n, s, p / 1000, (f > 0 ? s / f : 0), v, h, (h > 0 ? v / h : 0) }')")
-    awk -v s="$submits" -v f="$first_submits" -v v="$views" -v h="$health" \
-      'BEGIN { exit !(s > 0 && f > 0 && s / f >= 0.8 && h > 0 && v / h >= 0.9) }' || failed=1
+          b, n, s, p / 1000, (f > 0 ? s / f : 0), v, h, q }')")
+    awk -v s="$submits" -v f="$first_submits" -v q="$ratio" \
+      'BEGIN { exit !(s > 0 && f > 0 && s / f >= 0.8 && q >= 0.9) }' || failed=1
     if [[ $backend == postgres ]]; then
       awk -v s="$submits" 'BEGIN { exit !(s >= 5000) }' || failed=1
     fi

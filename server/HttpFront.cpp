@@ -539,6 +539,7 @@ void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
                             const std::vector<std::pair<std::string, std::string>>& headers,
                             bool head, bool close, const std::string& contentType) {
     std::string& out = c.out;
+    out.reserve(out.size() + body.size() + 256);  // the head and the body, without regrowth
     if (out.empty())
         // The client must take its answer in time, as it must send its request in time: from
         // when the answer is ready, not renewed by each byte a slow reader takes.

@@ -223,7 +223,11 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         }
         if (own && own->rank <= options_.boardRows)
             forgetBoard(mode);  // the answer must show the player's row
-        return answer(200, answerHead(own) + boardOf(mode)->text);
+        const std::shared_ptr<const Board> board = boardOf(mode);
+        std::string body = answerHead(own);
+        body.reserve(body.size() + board->text.size());  // one copy of the rows, no regrowth
+        body += board->text;
+        return answer(200, std::move(body));
     } catch (const StoreError& e) {
         if (submit)
             lastFailedWrite_ = Clock::now().time_since_epoch().count();
