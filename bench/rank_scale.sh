@@ -64,7 +64,9 @@ EOF
     psql -q "$(pg_uri postgres)" -c "CREATE DATABASE scale$n"
     db=$(pg_uri "scale$n")
     psql -q "$db" -c "$schema" -c "INSERT INTO best_scores SELECT 1, 'seed' || g, 'Seeded', 'ZZ',
-      floor(random() * 2000001)::bigint, '', g FROM generate_series(1, $n) g" -c "ANALYZE"
+      floor(random() * 2000001)::bigint, '', g FROM generate_series(1, $n) g" -c "VACUUM ANALYZE"
+    # The seed's own writes are flushed now, not by a checkpoint in the middle of the runs.
+    psql -q "$db" -c "CHECKPOINT"
   fi
 }
 
