@@ -51,7 +51,8 @@ rank_start_postgres() {
     >"$work/pg/initdb.log" 2>&1
   # Durable, as in production: fsync and synchronous commits on (the defaults).
   as_cluster_user "$pgbin/postgres" -D "$work/pg/data" -k "$work/pg" -p 5432 \
-    -c listen_addresses= -c max_connections=200 </dev/null >"$work/pg/postgres.log" 2>&1 &
+    -c listen_addresses= -c max_connections=200 -c shared_buffers="${PG_SHARED_BUFFERS:-128MB}" \
+    </dev/null >"$work/pg/postgres.log" 2>&1 &
   pids+=($!)
   local _
   for _ in $(seq 300); do

@@ -9,6 +9,7 @@
 #   bench/rank_scale.sh                      # both backends, 10 s per run
 #   DURATION=3s SIZES="1000 100000" bench/rank_scale.sh sqlite
 #   ROUNDS=5 bench/rank_scale.sh             # views and /healthz by turns, 5 times (default 3)
+#   PG_SHARED_BUFFERS=1GB bench/rank_scale.sh postgres   # PostgreSQL's default is 128MB
 #   KEEP=1 bench/rank_scale.sh               # keep the work folder afterwards
 #   RANKD=/path/to/vardelune-rankd bench/rank_scale.sh   # another build of the service
 #
