@@ -27,6 +27,7 @@ constexpr Statement kStatements[] = {
     {"count_add", sql::kCountAdd, 3},
     {"band_add", sql::kBandAdd, 3},
     {"standing", sql::kStanding, 6},
+    {"standing_from_below", sql::kStandingFromBelow, 6},
     {"total", sql::kTotal, 1},
     {"board", sql::kBoard, 2},
     {"find", sql::kFind, 2},
@@ -226,9 +227,10 @@ public:
                 throw;
             }
             // Ranked after the commit: the histogram's rows are locked only while written.
-            const int64_t band = std::strtoll(score.c_str(), nullptr, 10) / kScoreBand;
-            Result r = c.run("standing", {num(s.mode), score, num(band),
-                                          num((band + 1) * kScoreBand), at, s.userId});
+            const int64_t reached = std::strtoll(score.c_str(), nullptr, 10);
+            Result r = c.run(sql::standsFromBelow(reached) ? "standing_from_below" : "standing",
+                             {num(s.mode), score, num(reached / kScoreBand),
+                              num(sql::standingBound(reached)), at, s.userId});
             Standing standing;
             standing.rank = r.integer(0, 0) + 1;
             standing.total = r.integer(0, 1);

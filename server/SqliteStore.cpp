@@ -587,12 +587,12 @@ private:
 
     static Standing standingOf(Connection& c, int mode, const std::string& userId,
                                const Reached& reached) {
-        Use stmt(c, sql::kStanding);
+        Use stmt(c, sql::standsFromBelow(reached.score) ? sql::kStandingFromBelow : sql::kStanding);
         const int64_t band = reached.score / kScoreBand;
         c.bind(stmt, 1, mode);
         c.bind(stmt, 2, reached.score);
         c.bind(stmt, 3, band);
-        c.bind(stmt, 4, (band + 1) * kScoreBand);
+        c.bind(stmt, 4, sql::standingBound(reached.score));
         c.bind(stmt, 5, reached.at);
         c.bind(stmt, 6, userId);
         if (!c.step(stmt))

@@ -149,6 +149,25 @@ inline constexpr char kStanding[] =
     " + (SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND score = $2"
     " AND (achieved_at < $5 OR (achieved_at = $5 AND user_id < $6))),"
     " (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1)";
+// The same counted from the band's other end, for a score in the lower half of its band ($4
+// is then where the band starts): the players of this band and the higher ones, less those of
+// this band up to the score. Either way at most half a band of scores is summed.
+inline constexpr char kStandingFromBelow[] =
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1 AND band >= $3)"
+    " - (SELECT COALESCE(SUM(players), 0) FROM score_counts"
+    " WHERE mode = $1 AND score >= $4 AND score <= $2)"
+    " + (SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND score = $2"
+    " AND (achieved_at < $5 OR (achieved_at = $5 AND user_id < $6))),"
+    " (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1)";
+// Which of the two, and its $4, for a score.
+inline bool standsFromBelow(int64_t score) {
+    return score % kScoreBand < kScoreBand / 2;
+}
+inline int64_t standingBound(int64_t score) {
+    const int64_t band = score / kScoreBand;
+    return standsFromBelow(score) ? band * kScoreBand : (band + 1) * kScoreBand;
+}
+
 // Fills empty histograms from the scores (a database from before they were kept, or one
 // seeded straight into the table).
 inline constexpr char kHistogramEmpty[] =

@@ -257,6 +257,28 @@ TEST_P(StoreSuite, TwoServicesShareOneDatabase) {
             EXPECT_TRUE(other->find(1, "u" + std::to_string(t * 100 + i)));
 }
 
+// A rank is summed from whichever end of the score's band is nearer: players on both sides
+// of the middle of one band, ties among them, and the neighbouring bands.
+TEST_P(StoreSuite, RanksPlayersOfOneBandFromEitherEnd) {
+    const int64_t base = 5 * rankd::kScoreBand;
+    const std::vector<int64_t> offsets = {-1, 0, 1, 500, 1023, 1023, 1024, 1025, 1500, 2047, 2048};
+    std::vector<int64_t> scores;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        scores.push_back(base + offsets[i]);
+        store_->submit(entry(3, "b" + std::to_string(i), "P", base + offsets[i]),
+                       static_cast<int64_t>(i));
+    }
+    for (size_t i = 0; i < scores.size(); ++i) {
+        // Ahead: every higher score, and an equal one reached earlier.
+        int64_t ahead = 0;
+        for (size_t j = 0; j < scores.size(); ++j)
+            ahead += scores[j] > scores[i] || (scores[j] == scores[i] && j < i);
+        const rankd::Standing st = store_->submit(entry(3, "b" + std::to_string(i), "?", 0), 99);
+        EXPECT_EQ(st.rank, ahead + 1) << "offset " << offsets[i];
+        EXPECT_EQ(st.total, static_cast<int64_t>(scores.size()));
+    }
+}
+
 // The submission allowance: a bucket per user id and a larger one per address, in the
 // database, so two services on it count together. Time is the store's argument here.
 TEST_P(StoreSuite, CountsTheSubmissionAllowancePerUserAndAddressAcrossServices) {
