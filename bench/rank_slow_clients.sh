@@ -15,7 +15,6 @@
 # build/rankd-release unless RANKD names one. Not part of scripts/test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 idle=${IDLE:-1000}
 slow=${SLOW:-100}
@@ -23,41 +22,14 @@ views=${VIEWS:-200}
 rate=${RATE:-20}
 threads=${SERVER_THREADS:-16}
 
-if [[ -z ${RANKD:-} ]]; then
-  build=$root/build/rankd-release
-  cmake -S server -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 >/dev/null
-  RANKD=$build/vardelune-rankd
-fi
-
-work=$(mktemp -d /tmp/vd_rankslow_XXXXXX)
-chmod 755 "$work"
-service_user=()
-if [[ $(id -u) -eq 0 ]]; then
-  service_user=(--user nobody)  # the service refuses to run as root
-  chown nobody "$work"
-fi
-service_pid=
-cleanup() {
-  [[ -n $service_pid ]] && kill "$service_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  [[ -n ${KEEP:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/rank_lib.sh
+server_threads=$threads
+rank_setup vd_rankslow
 
 # The attackers and the views need more descriptors than a shell gives by default.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
-"$RANKD" --db "$work/ranks.sqlite" --listen 127.0.0.1:0 --threads "$threads" --rate-limit 0 \
-  --submit-limit 0 --log "$work/rankd.log" --ready-file "$work/ready" "${service_user[@]}" \
-  </dev/null >"$work/rankd.out" 2>&1 &
-service_pid=$!
-for _ in $(seq 300); do
-  [[ -s $work/ready ]] && break
-  sleep 0.1
-done
-[[ -s $work/ready ]] || { echo "rank_slow_clients: the service did not start" >&2; cat "$work/rankd.out" >&2; exit 1; }
-port=$(cat "$work/ready")
+rank_start_service "$work/ranks.sqlite" "$work/rankd.log"
 python3 bench/rank_check.py seed "$port" 1000 >/dev/null
 
 results=()
@@ -69,8 +41,8 @@ for spread in many one; do
     --views "$views" --rate "$rate" "${flags[@]}") || failed=1
   line=$(grep '^RESULT' <<<"$out" || true)
   results+=("$line")
-  p99=$(sed -E 's/.*p99_ms=([0-9.na]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*failed=([0-9]+).*/\1/' <<<"$line")
+  p99=$(rank_field "$line" p99_ms)
+  bad=$(rank_field "$line" failed)
   awk -v p="$p99" -v f="$bad" 'BEGIN { exit !(p != "nan" && p + 0 <= 100 && f == 0) }' || failed=1
 done
 

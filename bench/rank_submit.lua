@@ -3,6 +3,11 @@
 -- thread then belongs to its n-th request. The accepted players go to $ACKED_FILE.
 local threads = {}
 
+-- Scores differ between the threads too: players submitting at once rarely tie.
+function score(n, thread)
+  return 1000 + (n * 7919 + thread * 104729) % 1000000
+end
+
 function setup(thread)
   thread:set("tid", #threads + 1)
   table.insert(threads, thread)
@@ -24,8 +29,7 @@ function request()
     return wrk.format("POST", nil, nil, "null")
   end
   sent = sent + 1
-  -- Scores differ between the threads too: players submitting at once rarely tie.
-  local body = "recieve=" .. prefix .. sent .. "-Bench-" .. (1000 + (sent * 7919 + tid * 104729) % 1000000) .. "-"
+  local body = "recieve=" .. prefix .. sent .. "-Bench-" .. score(sent, tid) .. "-"
   return wrk.format("POST", nil, nil, body)
 end
 
@@ -40,8 +44,9 @@ function done(summary, latency, requests)
   local out = io.open(os.getenv("ACKED_FILE"), "w")
   for _, t in ipairs(threads) do
     local p = t:get("prefix")
+    local id = t:get("tid")
     for _, n in ipairs(t:get("acked")) do
-      out:write(p .. n .. " " .. (1000 + n % 100000) .. "\n")
+      out:write(p .. n .. " " .. score(n, id) .. "\n")
     end
   end
   out:close()

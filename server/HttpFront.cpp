@@ -34,8 +34,14 @@ const char* reason(int status) {
             return "Continue";
         case 200:
             return "OK";
+        case 204:
+            return "No Content";
+        case 304:
+            return "Not Modified";
         case 400:
             return "Bad Request";
+        case 403:
+            return "Forbidden";
         case 404:
             return "Not Found";
         case 405:
@@ -531,22 +537,27 @@ const std::string& HttpFront::dateHeader(Loop& loop) {
 
 void HttpFront::queueAnswer(Connection& c, int status, const std::string& body,
                             const std::vector<std::pair<std::string, std::string>>& headers,
-                            bool head, bool close) {
+                            bool head, bool close, const std::string& contentType) {
     std::string& out = c.out;
+    out.reserve(out.size() + body.size() + 256);  // the head and the body, without regrowth
     if (out.empty())
         // The client must take its answer in time, as it must send its request in time: from
         // when the answer is ready, not renewed by each byte a slow reader takes.
         c.writeDeadline = Clock::now() + std::chrono::seconds(limits_.readTimeoutSeconds);
     out += "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
     out += "Date: " + dateHeader(*c.loop) + "\r\n";
-    out += "Content-Type: text/plain; charset=utf-8\r\n";
-    out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    // 204 and 304 have no body, and no length to tell.
+    const bool bodyless = status == 204 || status == 304;
+    if (!bodyless) {
+        out += "Content-Type: " + contentType + "\r\n";
+        out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
     for (const auto& [name, value] : headers)
         out += name + ": " + value + "\r\n";
     if (close)
         out += "Connection: close\r\n";
     out += "\r\n";
-    if (!head)
+    if (!head && !bodyless)
         out += body;
     if (close)
         c.closeAfterWrite = true;
@@ -620,7 +631,7 @@ void HttpFront::collectDone(Loop& loop) {
             continue;  // the client left before its answer
         Connection& c = *it->second;
         queueAnswer(c, d.response.status, d.response.body, d.response.headers, d.head,
-                    d.response.close || !d.keepAlive);
+                    d.response.close || !d.keepAlive, d.response.contentType);
         if (loop.connections.count(d.id))
             advance(c);  // the next pipelined request, if one is waiting
     }

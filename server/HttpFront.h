@@ -31,6 +31,7 @@ struct HttpResponse {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // beside the framing ones
     bool close = false;  // end the connection after this answer
+    std::string contentType = "text/plain; charset=utf-8";
 };
 
 struct FrontLimits {
@@ -94,7 +95,7 @@ private:
     void advance(Connection& c);
     void queueAnswer(Connection& c, int status, const std::string& body,
                      const std::vector<std::pair<std::string, std::string>>& headers, bool head,
-                     bool close);
+                     bool close, const std::string& contentType = "text/plain; charset=utf-8");
     void flush(Connection& c);
     void watch(Connection& c);
     void finish(Loop& loop, uint64_t id);

@@ -41,6 +41,26 @@ bool isHeaderName(const std::string& s) {
 
 }  // namespace
 
+std::string normalOrigin(const std::string& text) {
+    std::string o;
+    for (char c : text)
+        o += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (!o.empty() && o.back() == '/')
+        o.pop_back();
+    const size_t sep = o.find("://");
+    if (sep == std::string::npos ||
+        (o.compare(0, sep, "http") != 0 && o.compare(0, sep, "https") != 0))
+        return {};
+    const std::string authority = o.substr(sep + 3);
+    if (authority.empty() || authority.size() > 255)
+        return {};
+    for (char c : authority)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == ':' || c == '[' || c == ']'))
+            return {};
+    return o;
+}
+
 std::string usageText() {
     return "usage: vardelune-rankd [options]\n"
            "The ranking service of Vardelune's challenge modes. Run it as a user of its own:\n"
@@ -53,8 +73,11 @@ std::string usageText() {
            "  --threads N            request threads and database connections (default 16)\n"
            "  --rate-limit N         requests per minute per client address (default 120;\n"
            "                         0 = no limit)\n"
-           "  --submit-limit N       score submissions per minute per address (default 20;\n"
-           "                         0 = no limit)\n"
+           "  --submit-limit N       score submissions per minute per address (default 120;\n"
+           "                         0 = no limit), counted in the database: every service\n"
+           "                         on it shares the count\n"
+           "  --user-submit-limit N  score submissions per minute per user id (default 12;\n"
+           "                         0 = no limit), shared the same way\n"
            "  --max-body BYTES       largest request body accepted (default 4096)\n"
            "  --board-rows N         rows per answer, 1 to 100 (default 100)\n"
            "  --read-timeout SECONDS time a client may take to send its request (default 5)\n"
@@ -71,6 +94,10 @@ std::string usageText() {
            "  --ready-file FILE      write the port there once requests are accepted\n"
            "  --reuse-port           let other services listen on the same port at once\n"
            "                         (SO_REUSEPORT; without it a taken port is refused)\n"
+           "  --allow-origin ORIGIN  let pages of ORIGIN (https://host[:port]) call the ranking\n"
+           "                         scripts from the browser (CORS); repeat for several.\n"
+           "                         None by default: only pages the service's own address\n"
+           "                         serves (or a proxy in front of it) reach the scripts\n"
            "  --user NAME            started as root, become NAME once the port is bound\n"
            "                         (without it the service refuses to run as root)\n"
            "  --help                 show this text\n"
@@ -140,6 +167,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto e = number(0, 1'000'000, n); !e.empty())
                 return fail(e);
             o.submitLimit = static_cast<int>(n);
+        } else if (flag == "--user-submit-limit") {
+            if (auto e = number(0, 1'000'000, n); !e.empty())
+                return fail(e);
+            o.userSubmitLimit = static_cast<int>(n);
         } else if (flag == "--max-body") {
             if (auto e = number(64, 1024 * 1024, n); !e.empty())
                 return fail(e);
@@ -168,6 +199,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !isHeaderName(v))
                 return fail("--country-header needs a header name, got '" + v + "'");
             o.countryHeader = v;
+        } else if (flag == "--allow-origin") {
+            const std::string origin = value(v) ? normalOrigin(v) : std::string();
+            if (origin.empty())
+                return fail("--allow-origin needs an origin like https://example.org, got '" + v +
+                            "'");
+            o.allowOrigins.push_back(origin);
         } else if (flag == "--user") {
             if (!value(v) || v.empty())
                 return fail("--user needs a user name");

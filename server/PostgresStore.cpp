@@ -3,6 +3,7 @@
 // database: the best-score rule is one atomic upsert, and the schema is made under a lock.
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "server/ConnectionPool.h"
@@ -26,10 +27,13 @@ constexpr Statement kStatements[] = {
     {"count_add", sql::kCountAdd, 3},
     {"band_add", sql::kBandAdd, 3},
     {"standing", sql::kStanding, 6},
+    {"standing_from_below", sql::kStandingFromBelow, 6},
     {"total", sql::kTotal, 1},
     {"board", sql::kBoard, 2},
     {"find", sql::kFind, 2},
     {"write_check", sql::kWriteCheck, 1},
+    {"allowance_take", sql::kAllowanceTake, 4},
+    {"allowance_forget", sql::kAllowanceForget, 1},
 };
 
 class Result {
@@ -164,14 +168,42 @@ public:
         withConnection([&](Connection& c) { c.run("write_check", {num(nowMs)}); });
     }
 
+    void forgetAllowances(int64_t beforeMs) override {
+        withConnection([&](Connection& c) { c.run("allowance_forget", {num(beforeMs)}); });
+    }
+
     Standing submit(const Submission& s, int64_t nowMs) override {
-        return withConnection([&](Connection& c) {
+        return *submitIfAllowed(s, Allowance{}, nowMs).standing;  // no limit refuses it
+    }
+
+    // A token of the bucket, or false when it is empty (a limit of 0 always has one). The
+    // row stays locked to the transaction's end, so services taking from it queue there.
+    static bool take(Connection& c, const std::string& key, const Bucket& bucket, int64_t nowMs) {
+        if (bucket.perMinute <= 0)
+            return true;
+        char rate[64];
+        std::snprintf(rate, sizeof rate, "%.17g", refillPerMs(bucket));
+        return c.run("allowance_take", {key, num(bucket.burst), num(nowMs), rate}).rows() == 1;
+    }
+
+    Admitted submitIfAllowed(const Submission& s, const Allowance& allowance,
+                             int64_t nowMs) override {
+        return withConnection([&](Connection& c) -> Admitted {
             std::string heroes;
             for (const std::string& h : s.heroes)
                 heroes += (heroes.empty() ? "" : "^") + h;
             std::string score, at;
             c.exec("BEGIN");
             try {
+                const char* refusedBy = nullptr;
+                if (!take(c, userBucketKey(s.userId), allowance.perUser, nowMs))
+                    refusedBy = "user id";
+                else if (!take(c, addressBucketKey(allowance.address), allowance.perAddress, nowMs))
+                    refusedBy = "address";
+                if (refusedBy) {
+                    c.exec("ROLLBACK");  // nothing taken, nothing stored
+                    return {std::nullopt, refusedBy};
+                }
                 Result before = c.run("own", {num(s.mode), s.userId});
                 c.run("upsert",
                       {num(s.mode), s.userId, s.name, s.country, num(s.score), heroes, num(nowMs)});
@@ -195,13 +227,14 @@ public:
                 throw;
             }
             // Ranked after the commit: the histogram's rows are locked only while written.
-            const int64_t band = std::strtoll(score.c_str(), nullptr, 10) / kScoreBand;
-            Result r = c.run("standing", {num(s.mode), score, num(band),
-                                          num((band + 1) * kScoreBand), at, s.userId});
+            const int64_t reached = std::strtoll(score.c_str(), nullptr, 10);
+            Result r = c.run(sql::standsFromBelow(reached) ? "standing_from_below" : "standing",
+                             {num(s.mode), score, num(reached / kScoreBand),
+                              num(sql::standingBound(reached)), at, s.userId});
             Standing standing;
             standing.rank = r.integer(0, 0) + 1;
             standing.total = r.integer(0, 1);
-            return standing;
+            return {standing, nullptr};
         });
     }
 

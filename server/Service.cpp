@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "server/BoardPage.h"
+
 namespace rankd {
 
 namespace {
@@ -86,7 +88,6 @@ RankService::RankService(RankStore& store, const Options& options, RequestLog& l
       options_(options),
       log_(log),
       requests_(options.rateLimit, burstFor(options.rateLimit)),
-      submissions_(options.submitLimit, burstFor(options.submitLimit)),
       front_(std::make_unique<HttpFront>(
           limitsOf(options),
           [this](const HttpRequest& req, const std::string& peer) { return handle(req, peer); },
@@ -99,11 +100,37 @@ RankService::~RankService() {
     stop();
 }
 
+bool RankService::originAllowed(const HttpRequest& req) const {
+    if (options_.allowOrigins.empty())
+        return false;
+    const std::string origin = req.header("Origin");
+    if (origin.empty())
+        return false;
+    for (const std::string& o : options_.allowOrigins)
+        if (o == origin)  // browsers send the origin serialised: lower case, no path
+            return true;
+    return false;
+}
+
+bool RankService::sameOrigin(const HttpRequest& req) {
+    const std::string origin = normalOrigin(req.header("Origin"));
+    const std::string host = normalOrigin("http://" + req.header("Host"));
+    const size_t a = origin.find("://");
+    return !origin.empty() && !host.empty() && origin.substr(a + 3) == host.substr(7);
+}
+
 HttpResponse RankService::handle(const HttpRequest& req, const std::string& peer) {
     const auto start = Clock::now();
     const std::string client = clientAddress(req, peer, options_.trustForwardedFor);
     std::string note;
     HttpResponse res = route(req, client, note);
+    if (!options_.allowOrigins.empty() && modeForPath(req.path) != 0) {
+        // Every answer of the scripts, refusals too, so the page can read a 429 or a 503
+        // instead of seeing a network error; the origin echoed, never a wildcard.
+        if (originAllowed(req))
+            res.headers.emplace_back("Access-Control-Allow-Origin", req.header("Origin"));
+        res.headers.emplace_back("Vary", "Origin");
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     log_.request(client, req.method, req.path, res.status, res.body.size(), ms, note);
     return res;
@@ -129,14 +156,37 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         note = "rate-limited";
         return res;
     }
+    if (const int pageMode = modeForPagePath(req.path))
+        return page(req, pageMode, note);
     const int mode = modeForPath(req.path);
     if (mode == 0)
         return answer(404, "not found\n");
+    const bool cors = !options_.allowOrigins.empty();
+    if (req.method == "OPTIONS" && cors) {
+        // A browser's preflight: only for an allowed origin asking to POST.
+        const std::string wanted = req.header("Access-Control-Request-Method");
+        if (!originAllowed(req) || (!wanted.empty() && wanted != "POST")) {
+            note = "preflight refused";
+            return answer(403, "origin not allowed\n");
+        }
+        HttpResponse res = answer(204, "");
+        res.headers.emplace_back("Access-Control-Allow-Methods", "POST");
+        res.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+        res.headers.emplace_back("Access-Control-Max-Age", "600");
+        note = "preflight";
+        return res;
+    }
     if (req.method != "POST") {
         HttpResponse res = answer(405, "method not allowed\n");
-        res.headers.emplace_back("Allow", "POST");
+        res.headers.emplace_back("Allow", cors ? "POST, OPTIONS" : "POST");
         note = "wrong method";
         return res;
+    }
+    if (cors && !req.header("Origin").empty() && !originAllowed(req) && !sameOrigin(req)) {
+        // The browser would hide the answer from that page: a score stored while its player
+        // is told the connection failed helps no one, so nothing is done at all.
+        note = "origin not allowed: " + logSafe(req.header("Origin"));
+        return answer(403, "origin not allowed\n");
     }
     ParsedBody parsed = parseBody(mode, req.body);
     if (parsed.kind == ParsedBody::Kind::Invalid) {
@@ -144,19 +194,27 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         return answer(400, "bad request\n");
     }
     const bool submit = parsed.kind == ParsedBody::Kind::Submit;
-    if (submit && !submissions_.allow(client)) {
-        HttpResponse res = answer(429, "too many requests\n");
-        res.headers.emplace_back("Retry-After", "60");
-        note = "submission rate-limited";
-        return res;
-    }
     try {
         std::optional<Standing> own;
         if (submit) {
             Submission& sub = parsed.submission;
             sub.country = countryOf(req, options_.countryHeader);
-            own = store_.submit(sub, nowMs());
+            Allowance allowance;
+            allowance.address = client;
+            allowance.perUser = {options_.userSubmitLimit, burstFor(options_.userSubmitLimit)};
+            allowance.perAddress = {options_.submitLimit, burstFor(options_.submitLimit)};
+            const int64_t now = nowMs();
+            const Admitted admitted = store_.submitIfAllowed(sub, allowance, now);
             lastFailedWrite_ = 0;
+            forgetIdleAllowances(now);
+            if (!admitted.standing) {
+                HttpResponse res = answer(429, "busy, try again\n");
+                res.headers.emplace_back("Retry-After", "60");
+                note = std::string("submission rate-limited by ") + admitted.refusedBy +
+                       " user=" + sub.userId;
+                return res;
+            }
+            own = admitted.standing;
             note = "submit mode=" + std::to_string(mode) + " user=" + sub.userId +
                    " score=" + std::to_string(sub.score) + " rank=" + std::to_string(own->rank) +
                    "/" + std::to_string(own->total);
@@ -165,7 +223,11 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
         }
         if (own && own->rank <= options_.boardRows)
             forgetBoard(mode);  // the answer must show the player's row
-        return answer(200, answerHead(own) + boardOf(mode));
+        const std::shared_ptr<const Board> board = boardOf(mode);
+        std::string body = answerHead(own);
+        body.reserve(body.size() + board->text.size());  // one copy of the rows, no regrowth
+        body += board->text;
+        return answer(200, std::move(body));
     } catch (const StoreError& e) {
         if (submit)
             lastFailedWrite_ = Clock::now().time_since_epoch().count();
@@ -174,7 +236,7 @@ HttpResponse RankService::route(const HttpRequest& req, const std::string& clien
     }
 }
 
-std::string RankService::boardOf(int mode) {
+std::shared_ptr<const RankService::Board> RankService::boardOf(int mode) {
     // Read before the rows: a commit in between leaves the cached copy older than its version
     // says, so the next view reads again.
     const std::optional<uint64_t> version = store_.version();
@@ -184,25 +246,115 @@ std::string RankService::boardOf(int mode) {
     {
         std::lock_guard<std::mutex> lock(boardsMutex_);
         generation = slot.generation;
-        if (slot.text && (version ? slot.version == version
-                                  : !slot.version && now - slot.at < kUnversionedBoardLife))
-            return *slot.text;
+        if (slot.board && (version ? slot.version == version
+                                   : !slot.version && now - slot.at < kUnversionedBoardLife))
+            return slot.board;
     }
-    auto text =
-        std::make_shared<const std::string>(boardText(store_.board(mode, options_.boardRows)));
+    auto fresh = std::make_shared<Board>();
+    fresh->rows = store_.board(mode, options_.boardRows);
+    fresh->text = boardText(fresh->rows);
+    std::shared_ptr<const Board> board = std::move(fresh);
     std::lock_guard<std::mutex> lock(boardsMutex_);
     if (slot.generation == generation) {  // no submission entered the board meanwhile
-        slot.text = text;
+        slot.board = board;
         slot.version = version;
         slot.at = now;
     }
-    return *text;
+    return board;
+}
+
+namespace {
+
+// Whether If-None-Match names `etag` (weak or strong alike, as a GET may compare) or is "*".
+bool matches(const std::string& ifNoneMatch, const std::string& etag) {
+    size_t i = 0;
+    while (i < ifNoneMatch.size()) {
+        const size_t comma = ifNoneMatch.find(',', i);
+        std::string tag =
+            ifNoneMatch.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+        i = comma == std::string::npos ? ifNoneMatch.size() : comma + 1;
+        const size_t b = tag.find_first_not_of(" \t");
+        const size_t e = tag.find_last_not_of(" \t");
+        if (b == std::string::npos)
+            continue;
+        tag = tag.substr(b, e - b + 1);
+        if (tag.rfind("W/", 0) == 0)
+            tag.erase(0, 2);
+        if (tag == "*" || tag == etag)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HttpResponse RankService::page(const HttpRequest& req, int mode, std::string& note) {
+    if (req.method != "GET" && req.method != "HEAD")
+        return answer(404, "not found\n");  // only read: no script behind the pages' paths
+    note = "page mode=" + std::to_string(mode);
+    std::shared_ptr<const Board> board;
+    try {
+        board = boardOf(mode);
+    } catch (const StoreError& e) {
+        note = "database: " + logSafe(e.what());
+        return answer(503, "service unavailable\n");
+    }
+    std::shared_ptr<const std::string> html;
+    std::string etag;
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        const Page& kept = pages_[static_cast<size_t>(mode)];
+        if (kept.source == board) {
+            html = kept.html;
+            etag = kept.etag;
+        }
+    }
+    if (!html) {
+        html = std::make_shared<const std::string>(boardPage(mode, board->rows));
+        etag = entityTag(*html);
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        pages_[static_cast<size_t>(mode)] = Page{board, html, etag};
+    }
+    HttpResponse res;
+    res.status = 200;
+    res.contentType = "text/html; charset=utf-8";
+    res.headers = {
+        {"ETag", etag},
+        // A board changes with every good score: a proxy or browser may keep it briefly.
+        {"Cache-Control", "public, max-age=15"},
+        // The page needs its own inline style and nothing else.
+        {"Content-Security-Policy",
+         "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; "
+         "frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+    };
+    if (matches(req.joined("If-None-Match"), etag)) {
+        res.status = 304;
+        note += " not modified";
+        return res;
+    }
+    res.body = *html;
+    return res;
+}
+
+void RankService::forgetIdleAllowances(int64_t now) {
+    // Once a minute: a bucket untouched for an hour is full again (the slowest refill, a
+    // limit of 1 a minute, takes five), so nothing is lost by forgetting it.
+    int64_t due = nextAllowanceSweep_;
+    if (now < due || !nextAllowanceSweep_.compare_exchange_strong(due, now + 60'000))
+        return;
+    try {
+        store_.forgetAllowances(now - 3'600'000);
+    } catch (const StoreError& e) {
+        log_.line("could not forget idle submission allowances: " + logSafe(e.what()));
+    }
 }
 
 void RankService::forgetBoard(int mode) {
     std::lock_guard<std::mutex> lock(boardsMutex_);
     Cached& slot = boards_[static_cast<size_t>(mode)];
-    slot.text.reset();
+    slot.board.reset();
     ++slot.generation;
 }
 

@@ -38,10 +38,22 @@ public:
 private:
     HttpResponse handle(const HttpRequest& req, const std::string& peer);
     HttpResponse route(const HttpRequest& req, const std::string& client, std::string& note);
+    // Whether the request's Origin is one of --allow-origin's.
+    bool originAllowed(const HttpRequest& req) const;
+    // Whether the Origin names the Host the request was sent to: the page's own service.
+    static bool sameOrigin(const HttpRequest& req);
     // The rows of the mode's board as answered, from the copy kept of the last read while no
     // one has written since (the store's version), or, for a store without one (PostgreSQL
     // shared with other services), for kUnversionedBoardLife.
-    std::string boardOf(int mode);
+    struct Board {
+        std::string text;  // the rows as the game reads them
+        std::vector<BoardRow> rows;
+    };
+    std::shared_ptr<const Board> boardOf(int mode);
+    // The public page of the mode's board, kept while the board is the same.
+    HttpResponse page(const HttpRequest& req, int mode, std::string& note);
+    // Drops the buckets of the submission allowance no one has used for long, now and then.
+    void forgetIdleAllowances(int64_t now);
     // An accepted submission on the board: the next answer reads it again.
     void forgetBoard(int mode);
     // Whether the store took its last small write (checked again when a second has passed).
@@ -51,7 +63,7 @@ private:
     Options options_;
     RequestLog& log_;
     RateLimiter requests_;
-    RateLimiter submissions_;
+    std::atomic<int64_t> nextAllowanceSweep_{0};  // wall-clock ms
     std::unique_ptr<HttpFront> front_;
     int bindError_ = 0;
     std::mutex healthMutex_;
@@ -61,13 +73,19 @@ private:
 
     static constexpr std::chrono::milliseconds kUnversionedBoardLife{1000};
     struct Cached {
-        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const Board> board;
         std::optional<uint64_t> version;
         std::chrono::steady_clock::time_point at;
         uint64_t generation = 0;
     };
     std::mutex boardsMutex_;
     std::array<Cached, kModeCount + 1> boards_;  // by mode, 1 to 4
+    struct Page {
+        std::shared_ptr<const Board> source;
+        std::shared_ptr<const std::string> html;
+        std::string etag;
+    };
+    std::array<Page, kModeCount + 1> pages_;  // under boardsMutex_
 };
 
 }  // namespace rankd

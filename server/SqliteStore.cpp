@@ -1,10 +1,16 @@
 // The SQLite backend: one file in WAL mode, so views read while a submission writes, and every
 // commit synced before the answer goes out (synchronous=FULL), so an acknowledged score
 // survives a kill or a power cut.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -18,6 +24,84 @@ namespace rankd {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// How often a service alone on its file looks whether another has come, and how stale the
+// kept board may be for a tool other than a service (the sqlite3 shell) writing the file.
+constexpr std::chrono::milliseconds kPresencePoll{20};
+constexpr std::chrono::milliseconds kOutsideWriteLife{1000};
+
+// Locks of the open file (not of the process), so two stores of one process see each other.
+bool ofdLock(int fd, short type, off_t byte, bool wait = false) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = byte;
+    l.l_len = 1;
+    return fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l) == 0;
+}
+// Whether another open file description holds a lock on `byte` that a write lock would meet.
+bool otherHolds(int fd, off_t byte) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = byte;
+    l.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+// Which services have the file open, through locks on a file beside it: every service holds
+// a shared lock on byte 1 for its whole life; one alone holds byte 0 exclusively, and a
+// service may write only with a shared lock on byte 0. So a newcomer waits until the one
+// alone has seen it on byte 1 and given up byte 0, and the one alone may keep its board
+// without asking SQLite, counting its own commits.
+class Presence {
+public:
+    explicit Presence(const std::string& path) {
+        const std::string file = path + "-services";
+        fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw StoreError("cannot open " + file + ": " + std::strerror(errno));
+        if (!ofdLock(fd_, F_RDLCK, 1, true))
+            throw StoreError("cannot lock " + file + ": " + std::strerror(errno));
+        if (ofdLock(fd_, F_WRLCK, 0)) {
+            alone_ = true;
+            return;
+        }
+        // Another service is there: wait for it to see this one and share byte 0.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!ofdLock(fd_, F_RDLCK, 0)) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                throw StoreError("another service on " + path + " does not answer (" + file +
+                                 " stays locked)");
+            std::this_thread::sleep_for(kPresencePoll / 4);
+        }
+    }
+    ~Presence() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Presence(const Presence&) = delete;
+    Presence& operator=(const Presence&) = delete;
+
+    bool alone() const { return alone_; }
+    // Looks again; true when the answer changed.
+    bool look() {
+        if (alone_) {
+            if (!otherHolds(fd_, 1))
+                return false;
+            alone_ = false;  // before byte 0 is shared: the newcomer writes only after that
+            ofdLock(fd_, F_RDLCK, 0);
+            return true;
+        }
+        if (otherHolds(fd_, 1) || !ofdLock(fd_, F_WRLCK, 0))
+            return false;
+        alone_ = true;
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> alone_{false};
+};
 
 class Connection {
 public:
@@ -90,6 +174,9 @@ public:
     void bind(sqlite3_stmt* stmt, int n, int64_t value) {
         check(sqlite3_bind_int64(stmt, index(stmt, n), value));
     }
+    void bindReal(sqlite3_stmt* stmt, int n, double value) {
+        check(sqlite3_bind_double(stmt, index(stmt, n), value));
+    }
     void bind(sqlite3_stmt* stmt, int n, const std::string& value) {
         check(sqlite3_bind_text(stmt, index(stmt, n), value.data(), static_cast<int>(value.size()),
                                 SQLITE_TRANSIENT));
@@ -150,7 +237,8 @@ private:
 class SqliteStore final : public RankStore {
 public:
     SqliteStore(const std::string& path, int connections)
-        : pool_([path] { return std::make_unique<Connection>(path); }, connections) {
+        : presence_(path == ":memory:" ? nullptr : std::make_unique<Presence>(path)),
+          pool_([path] { return std::make_unique<Connection>(path); }, connections) {
         auto c = pool_.borrow();
         // SQLite opens a file it may not write read-only without a word, and every
         // submission would then fail: the small write at the end finds out at once.
@@ -192,48 +280,71 @@ public:
         } catch (const StoreError& e) {
             throw StoreError("cannot write to " + path + ": " + e.what());
         }
-        if (path != ":memory:")  // each connection would be a database of its own
+        if (path != ":memory:") {  // each connection would be a database of its own
             watcher_ = std::make_unique<Connection>(path);
+            looker_ = std::thread([this] { lookForOthers(); });
+        }
     }
 
-    // A connection of its own that never writes: its data_version changes with every commit
-    // of every other connection, this process's writers included.
+    ~SqliteStore() override {
+        {
+            std::lock_guard<std::mutex> lock(lookMutex_);
+            stopLooking_ = true;
+        }
+        lookWake_.notify_all();
+        if (looker_.joinable())
+            looker_.join();
+    }
+
+    // Counts this store's commits, and every change data_version shows: asked of SQLite on
+    // each call while other services share the file, and at most once a second while this
+    // one is alone (for tools other than a service writing the file).
     std::optional<uint64_t> version() override {
         if (!watcher_)
             return std::nullopt;
-        std::lock_guard<std::mutex> watching(watcherMutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (presence_->alone() && now < nextOutsideCheck_.load())
+            return generation_.load();
+        std::unique_lock<std::mutex> watching(watcherMutex_, std::defer_lock);
+        if (presence_->alone()) {
+            if (!watching.try_lock())
+                return generation_.load();  // another thread is asking already
+        } else {
+            watching.lock();
+        }
         Use stmt(*watcher_, "PRAGMA data_version");
         if (!watcher_->step(stmt))
             throw StoreError("no data_version");
-        return static_cast<uint64_t>(sqlite3_column_int64(stmt, 0));
+        const auto seen = static_cast<uint64_t>(sqlite3_column_int64(stmt, 0));
+        if (seen != dataVersion_) {
+            dataVersion_ = seen;
+            ++generation_;
+        }
+        nextOutsideCheck_ = now + kOutsideWriteLife;
+        return generation_.load();
     }
 
     void checkWritable(int64_t nowMs) override {
-        // In the writers' turn, between two batches.
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            committed_.wait(lock, [this] { return !committing_; });
-            committing_ = true;
-        }
-        std::exception_ptr failed;
-        try {
-            auto c = pool_.borrow();
-            writeCheck(*c, nowMs);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            committing_ = false;
-        }
-        committed_.notify_all();
-        if (failed)
-            std::rethrow_exception(failed);
+        inWritersTurn([&](Connection& c) { writeCheck(c, nowMs); });
+    }
+
+    void forgetAllowances(int64_t beforeMs) override {
+        inWritersTurn([&](Connection& c) {
+            Use forget(c, sql::kAllowanceForget);
+            c.bind(forget, 1, beforeMs);
+            c.step(forget);
+        });
     }
 
     Standing submit(const Submission& s, int64_t nowMs) override {
+        return *submitIfAllowed(s, Allowance{}, nowMs).standing;  // no limit refuses it
+    }
+
+    Admitted submitIfAllowed(const Submission& s, const Allowance& allowance,
+                             int64_t nowMs) override {
         Pending mine;
         mine.submission = &s;
+        mine.allowance = &allowance;
         mine.nowMs = nowMs;
         {
             // Group commit: whoever finds no commit running takes every submission waiting
@@ -260,10 +371,12 @@ public:
         }
         if (mine.error)
             std::rethrow_exception(mine.error);
+        if (mine.refusedBy)
+            return {std::nullopt, mine.refusedBy};
         // Ranked after the commit, outside the writer's turn: in WAL mode readers never wait
         // for the writer, so the next batch is already writing meanwhile.
         auto c = pool_.borrow();
-        return standingOf(*c, s.mode, s.userId, mine.reached);
+        return {standingOf(*c, s.mode, s.userId, mine.reached), nullptr};
     }
 
     std::vector<BoardRow> board(int mode, int limit) override {
@@ -330,8 +443,56 @@ private:
         int64_t score = 0;
         int64_t at = 0;
     };
+    // In the writers' turn, between two batches: one statement committed on its own.
+    template <class F>
+    void inWritersTurn(F write) {
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            committed_.wait(lock, [this] { return !committing_; });
+            committing_ = true;
+        }
+        std::exception_ptr failed;
+        try {
+            auto c = pool_.borrow();
+            write(*c);
+            ++generation_;
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            committing_ = false;
+        }
+        committed_.notify_all();
+        if (failed)
+            std::rethrow_exception(failed);
+    }
+
+    // A token of the bucket, or false when it is empty (a limit of 0 always has one).
+    static bool take(Connection& c, const std::string& key, const Bucket& bucket, int64_t nowMs) {
+        if (bucket.perMinute <= 0)
+            return true;
+        Use stmt(c, sql::kAllowanceTake);
+        c.bind(stmt, 1, key);
+        c.bind(stmt, 2, static_cast<int64_t>(bucket.burst));
+        c.bind(stmt, 3, nowMs);
+        c.bindReal(stmt, 4, refillPerMs(bucket));
+        return c.step(stmt);
+    }
+
+    static const char* refusal(Connection& c, const Submission& s, const Allowance& a,
+                               int64_t nowMs) {
+        if (!take(c, userBucketKey(s.userId), a.perUser, nowMs))
+            return "user id";
+        if (!take(c, addressBucketKey(a.address), a.perAddress, nowMs))
+            return "address";
+        return nullptr;
+    }
+
     struct Pending {
         const Submission* submission = nullptr;
+        const Allowance* allowance = nullptr;
+        const char* refusedBy = nullptr;
         int64_t nowMs = 0;
         Reached reached;
         std::exception_ptr error;
@@ -349,6 +510,12 @@ private:
                 for (Pending* p : batch) {
                     c->exec("SAVEPOINT one");
                     try {
+                        p->refusedBy = refusal(*c, *p->submission, *p->allowance, p->nowMs);
+                        if (p->refusedBy) {  // nothing taken, nothing stored
+                            c->exec("ROLLBACK TO one");
+                            c->exec("RELEASE one");
+                            continue;
+                        }
                         p->reached = apply(*c, *p->submission, p->nowMs);
                         c->exec("RELEASE one");
                     } catch (const StoreError&) {
@@ -358,6 +525,7 @@ private:
                     }
                 }
                 c->exec("COMMIT");
+                ++generation_;  // before anyone is answered
             } catch (...) {
                 try {
                     c->exec("ROLLBACK");
@@ -419,12 +587,12 @@ private:
 
     static Standing standingOf(Connection& c, int mode, const std::string& userId,
                                const Reached& reached) {
-        Use stmt(c, sql::kStanding);
+        Use stmt(c, sql::standsFromBelow(reached.score) ? sql::kStandingFromBelow : sql::kStanding);
         const int64_t band = reached.score / kScoreBand;
         c.bind(stmt, 1, mode);
         c.bind(stmt, 2, reached.score);
         c.bind(stmt, 3, band);
-        c.bind(stmt, 4, (band + 1) * kScoreBand);
+        c.bind(stmt, 4, sql::standingBound(reached.score));
         c.bind(stmt, 5, reached.at);
         c.bind(stmt, 6, userId);
         if (!c.step(stmt))
@@ -435,6 +603,22 @@ private:
         return standing;
     }
 
+    void lookForOthers() {
+        std::unique_lock<std::mutex> lock(lookMutex_);
+        while (!lookWake_.wait_for(lock, kPresencePoll, [this] { return stopLooking_; }))
+            if (presence_->look())
+                // Whichever way it changed, the next view asks SQLite once.
+                nextOutsideCheck_ = std::chrono::steady_clock::time_point();
+    }
+
+    std::unique_ptr<Presence> presence_;
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<std::chrono::steady_clock::time_point> nextOutsideCheck_{};
+    uint64_t dataVersion_ = 0;  // under watcherMutex_
+    std::mutex lookMutex_;
+    std::condition_variable lookWake_;
+    bool stopLooking_ = false;
+    std::thread looker_;
     ConnectionPool<Connection> pool_;
     std::mutex queueMutex_;
     std::condition_variable committed_;

@@ -20,6 +20,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How many submissions may come: a token bucket for the user id and a larger one for the
+// client's address, kept in the database and taken in the submission's own transaction, so
+// every service of a deployment counts against the same buckets.
+struct Bucket {
+    int perMinute = 0;  // 0: no limit
+    int burst = 1;      // how many may come at once
+};
+struct Allowance {
+    std::string address;
+    Bucket perUser;
+    Bucket perAddress;
+};
+// A submission taken (its standing), or refused by the allowance of `refusedBy`.
+struct Admitted {
+    std::optional<Standing> standing;
+    const char* refusedBy = nullptr;  // "user id" or "address"
+};
+
 struct StoredScore {
     std::string name;
     std::string country;
@@ -33,6 +51,15 @@ public:
     // Keeps the player's best score of the mode: the submission replaces the stored one only
     // when it is higher. Durable before it returns. Answers the player's standing afterwards.
     virtual Standing submit(const Submission& s, int64_t nowMs) = 0;
+    // The same, when the allowance has room for it; a refused submission changes nothing. A
+    // store that keeps no allowances (one in memory, a test's) takes every submission.
+    virtual Admitted submitIfAllowed(const Submission& s, const Allowance& allowance,
+                                     int64_t nowMs) {
+        (void)allowance;
+        return {submit(s, nowMs), nullptr};
+    }
+    // Forgets the buckets untouched since `beforeMs` (full again by then, as if never used).
+    virtual void forgetAllowances(int64_t beforeMs) { (void)beforeMs; }
     // The best `limit` players of the mode: highest score first, an earlier score first among
     // equals.
     virtual std::vector<BoardRow> board(int mode, int limit) = 0;
@@ -74,6 +101,11 @@ inline constexpr char kSchema[] =
     " band BIGINT NOT NULL,"
     " players BIGINT NOT NULL,"
     " PRIMARY KEY (mode, band));"
+    "CREATE TABLE IF NOT EXISTS allowances ("
+    " key TEXT PRIMARY KEY,"
+    " tokens DOUBLE PRECISION NOT NULL,"
+    " updated_at BIGINT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS allowances_idle ON allowances (updated_at);"
     "CREATE TABLE IF NOT EXISTS write_checks ("
     " id INTEGER PRIMARY KEY,"
     " checked_at BIGINT NOT NULL);";
@@ -117,6 +149,25 @@ inline constexpr char kStanding[] =
     " + (SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND score = $2"
     " AND (achieved_at < $5 OR (achieved_at = $5 AND user_id < $6))),"
     " (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1)";
+// The same counted from the band's other end, for a score in the lower half of its band ($4
+// is then where the band starts): the players of this band and the higher ones, less those of
+// this band up to the score. Either way at most half a band of scores is summed.
+inline constexpr char kStandingFromBelow[] =
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1 AND band >= $3)"
+    " - (SELECT COALESCE(SUM(players), 0) FROM score_counts"
+    " WHERE mode = $1 AND score >= $4 AND score <= $2)"
+    " + (SELECT COUNT(*) FROM best_scores WHERE mode = $1 AND score = $2"
+    " AND (achieved_at < $5 OR (achieved_at = $5 AND user_id < $6))),"
+    " (SELECT COALESCE(SUM(players), 0) FROM score_bands WHERE mode = $1)";
+// Which of the two, and its $4, for a score.
+inline bool standsFromBelow(int64_t score) {
+    return score % kScoreBand < kScoreBand / 2;
+}
+inline int64_t standingBound(int64_t score) {
+    const int64_t band = score / kScoreBand;
+    return standsFromBelow(score) ? band * kScoreBand : (band + 1) * kScoreBand;
+}
+
 // Fills empty histograms from the scores (a database from before they were kept, or one
 // seeded straight into the table).
 inline constexpr char kHistogramEmpty[] =
@@ -128,6 +179,22 @@ inline constexpr char kRebuildCounts[] =
 inline constexpr char kRebuildBands[] =
     "INSERT INTO score_bands (mode, band, players)"
     " SELECT mode, score / 2048, COUNT(*) FROM best_scores GROUP BY mode, score / 2048";
+// Takes a token from bucket $1 (holding at most $2, refilled by $4 a millisecond) at time
+// $3: a row comes back when there was one to take, none when the bucket is empty.
+inline constexpr char kAllowanceTake[] =
+    "INSERT INTO allowances (key, tokens, updated_at)"
+    " VALUES ($1, CAST($2 AS DOUBLE PRECISION) - 1, CAST($3 AS BIGINT))"
+    " ON CONFLICT (key) DO UPDATE SET tokens = (CASE WHEN allowances.tokens"
+    " + CAST($4 AS DOUBLE PRECISION) * (CASE WHEN CAST($3 AS BIGINT) > allowances.updated_at"
+    " THEN CAST($3 AS BIGINT) - allowances.updated_at ELSE 0 END) > CAST($2 AS DOUBLE PRECISION)"
+    " THEN CAST($2 AS DOUBLE PRECISION) ELSE allowances.tokens"
+    " + CAST($4 AS DOUBLE PRECISION) * (CASE WHEN CAST($3 AS BIGINT) > allowances.updated_at"
+    " THEN CAST($3 AS BIGINT) - allowances.updated_at ELSE 0 END) END) - 1,"
+    " updated_at = CAST($3 AS BIGINT)"
+    " WHERE allowances.tokens + CAST($4 AS DOUBLE PRECISION) * (CASE WHEN CAST($3 AS BIGINT)"
+    " > allowances.updated_at THEN CAST($3 AS BIGINT) - allowances.updated_at ELSE 0 END) >= 1"
+    " RETURNING tokens";
+inline constexpr char kAllowanceForget[] = "DELETE FROM allowances WHERE updated_at < $1";
 inline constexpr char kFind[] =
     "SELECT name, country, score, heroes FROM best_scores WHERE mode = $1 AND user_id = $2";
 }  // namespace sql
@@ -135,6 +202,17 @@ inline constexpr char kFind[] =
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file.
 // `connections` is how many requests may use the database at once. Throws StoreError, also
 // when the database can be read but not written.
+// The buckets' keys and refill rate, as both backends bind them.
+inline std::string userBucketKey(const std::string& userId) {
+    return "u:" + userId;
+}
+inline std::string addressBucketKey(const std::string& address) {
+    return "a:" + address;
+}
+inline double refillPerMs(const Bucket& b) {
+    return b.perMinute / 60000.0;
+}
+
 std::unique_ptr<RankStore> openStore(const std::string& db, int connections);
 std::unique_ptr<RankStore> openSqliteStore(const std::string& path, int connections);
 std::unique_ptr<RankStore> openPostgresStore(const std::string& uri, int connections);

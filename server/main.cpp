@@ -30,6 +30,11 @@ public:
     rankd::Standing submit(const rankd::Submission& s, int64_t nowMs) override {
         return store_->submit(s, nowMs);
     }
+    rankd::Admitted submitIfAllowed(const rankd::Submission& s, const rankd::Allowance& a,
+                                    int64_t nowMs) override {
+        return store_->submitIfAllowed(s, a, nowMs);
+    }
+    void forgetAllowances(int64_t beforeMs) override { store_->forgetAllowances(beforeMs); }
     std::vector<rankd::BoardRow> board(int mode, int limit) override {
         return store_->board(mode, limit);
     }

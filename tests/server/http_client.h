@@ -24,9 +24,12 @@ struct RawAnswer {
 
 class RawConnection {
 public:
-    // Connects to 127.0.0.1:port from `from` (any 127.x.y.z address is this machine's).
-    RawConnection(int port, const std::string& from = "127.0.0.1") {
+    // Connects to 127.0.0.1:port from `from` (any 127.x.y.z address is this machine's), with
+    // a receive buffer of `receiveBuffer` bytes when not 0 (a reader that takes little).
+    RawConnection(int port, const std::string& from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, from.c_str(), &local.sin_addr);
@@ -78,6 +81,23 @@ public:
     }
 
     const std::string& unread() const { return in_; }
+
+    // Reads at most `n` bytes, waiting up to `within`: how many came, 0 for none in time, -1
+    // once the service has closed or reset the connection.
+    ssize_t readSome(size_t n, std::chrono::milliseconds within) {
+        if (fd_ < 0 || closed_)
+            return -1;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(within.count())) <= 0)
+            return 0;
+        char buf[4096];
+        const ssize_t got = recv(fd_, buf, n < sizeof buf ? n : sizeof buf, 0);
+        if (got <= 0) {
+            closed_ = true;
+            return -1;
+        }
+        return got;
+    }
 
 private:
     // Reads more; false at the end of the stream or the deadline.

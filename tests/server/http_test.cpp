@@ -13,6 +13,7 @@
 #include "server/Service.h"
 #include "server/http_client.h"
 #include "server/rankd_process.h"
+#include "server/service_fixture.h"
 
 namespace {
 
@@ -22,30 +23,14 @@ using rankd_test::RawConnection;
 
 const char* const kNormal = "/Vardelune_normal.php";
 
-class HttpTest : public ::testing::Test {
+class HttpTest : public rankd_test::ServiceFixture {
 protected:
-    void start(Options o) {
-        store_ = rankd::openStore(tmp_ / "ranks.sqlite", o.threads);
-        log_ = std::make_unique<rankd::RequestLog>(tmp_ / "requests.log");
-        service_ = std::make_unique<rankd::RankService>(*store_, o, *log_);
-        port_ = service_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-        std::atomic<bool> never{false};
-        service_->waitUntilServing(never);
-    }
     static Options open() {
         Options o;
         o.threads = 4;
         o.rateLimit = 0;
         o.submitLimit = 0;
         return o;
-    }
-    void TearDown() override {
-        if (service_)
-            service_->stop();
-        if (thread_.joinable())
-            thread_.join();
     }
     int64_t players(int mode) { return store_->playerCount(mode); }
     std::vector<std::string> logLines() {
@@ -66,13 +51,6 @@ protected:
         } while (std::chrono::steady_clock::now() < deadline);
         return {};
     }
-
-    rankd_test::TempDir tmp_;
-    std::unique_ptr<rankd::RankStore> store_;
-    std::unique_ptr<rankd::RequestLog> log_;
-    std::unique_ptr<rankd::RankService> service_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 TEST_F(HttpTest, AnswersPipelinedRequestsInOrder) {
@@ -321,6 +299,121 @@ TEST_F(HttpTest, BehindATrustedProxyCountsOnlyTheHopItAppended) {
         served += a && a->status == 200;
     }
     EXPECT_EQ(served, 10);
+}
+
+// The value of header `name` in an answer's head, "" when it has none.
+std::string headerOf(const rankd_test::RawAnswer& a, const std::string& name) {
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = a.head.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size();
+    return a.head.substr(from, a.head.find("\r\n", from) - from);
+}
+
+std::string preflight(const std::string& origin, const std::string& method = "POST") {
+    return "OPTIONS /Vardelune_normal.php HTTP/1.1\r\nHost: rankd\r\nOrigin: " + origin +
+           "\r\nAccess-Control-Request-Method: " + method + "\r\n\r\n";
+}
+
+TEST_F(HttpTest, AnswersPreflightsOfAllowedOriginsOnly) {
+    Options o = open();
+    o.allowOrigins = {"https://play.example.org", "http://127.0.0.1:8000"};
+    start(o);
+    struct Case {
+        std::string what, request;
+        int status;
+        std::string allowOrigin;
+    };
+    const std::vector<Case> cases = {
+        {"an allowed origin", preflight("https://play.example.org"), 204,
+         "https://play.example.org"},
+        {"the second allowed origin", preflight("http://127.0.0.1:8000"), 204,
+         "http://127.0.0.1:8000"},
+        {"another origin", preflight("https://evil.example.org"), 403, ""},
+        {"an allowed origin's look-alike", preflight("https://play.example.org.evil.test"), 403,
+         ""},
+        {"another port", preflight("http://127.0.0.1:8001"), 403, ""},
+        {"the null origin", preflight("null"), 403, ""},
+        // Refused, and allowed to read the refusal.
+        {"an allowed origin asking for PUT", preflight("https://play.example.org", "PUT"), 403,
+         "https://play.example.org"},
+    };
+    for (const Case& c : cases) {
+        RawConnection conn(port_);
+        ASSERT_TRUE(conn.send(c.request)) << c.what;
+        const auto a = conn.read();
+        ASSERT_TRUE(a) << c.what;
+        EXPECT_EQ(a->status, c.status) << c.what;
+        EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Origin"), c.allowOrigin) << c.what;
+        EXPECT_EQ(headerOf(*a, "Vary"), "Origin") << c.what;
+        if (c.status == 204) {
+            EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Methods"), "POST") << c.what;
+            EXPECT_EQ(headerOf(*a, "Content-Length"), "") << c.what;
+            EXPECT_EQ(a->body, "") << c.what;
+        }
+    }
+    EXPECT_EQ(players(1), 0);
+}
+
+TEST_F(HttpTest, LetsAllowedOriginsReadEveryAnswerAndStoresNothingForOthers) {
+    Options o = open();
+    o.allowOrigins = {"https://play.example.org"};
+    o.submitLimit = 4;  // a burst of 5
+    start(o);
+    auto post = [&](const std::string& body, const std::string& headers) {
+        RawConnection conn(port_);
+        conn.send(postRequest(kNormal, body, headers));
+        return conn.read();
+    };
+    const std::string allowed = "Origin: https://play.example.org\r\n";
+    auto a = post("recieve=a-A-30-", allowed);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Origin"), "https://play.example.org");
+    EXPECT_EQ(a->body, "vardelune-rankd&&&&&1/1||ZZ^A^30||");
+    // Another page's submission: its player could not read the answer, so it is not stored.
+    a = post("recieve=b-B-20-", "Origin: https://evil.example.org\r\n");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 403);
+    EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Origin"), "");
+    EXPECT_EQ(players(1), 1);
+    // The service's own page (the Origin names the Host), and clients that send no Origin.
+    a = post("recieve=c-C-10-", "Origin: http://rankd\r\n");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Origin"), "");
+    a = post("null", "");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(players(1), 2);
+    // A refusal is readable too, so the page can tell it from a lost connection.
+    int limited = 0;
+    for (int i = 0; i < 8 && !limited; ++i) {
+        a = post("recieve=d" + std::to_string(i) + "-D-5-", allowed);
+        ASSERT_TRUE(a);
+        if (a->status == 429) {
+            ++limited;
+            EXPECT_EQ(headerOf(*a, "Access-Control-Allow-Origin"), "https://play.example.org");
+        }
+    }
+    EXPECT_EQ(limited, 1);
+}
+
+TEST_F(HttpTest, SendsNoCorsHeadersWithoutAllowedOrigins) {
+    start(open());
+    RawConnection conn(port_);
+    conn.send(preflight("https://play.example.org") +
+              postRequest(kNormal, "recieve=a-A-30-", "Origin: https://play.example.org\r\n"));
+    const auto pre = conn.read();
+    ASSERT_TRUE(pre);
+    EXPECT_EQ(pre->status, 405);
+    EXPECT_EQ(headerOf(*pre, "Allow"), "POST");
+    const auto a = conn.read();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 200);  // as before: the flag turns the origin checks on
+    EXPECT_EQ(a->head.find("Access-Control"), std::string::npos);
+    EXPECT_EQ(a->head.find("Vary"), std::string::npos);
 }
 
 TEST(HttpParser, ReadsOneRequestAndLeavesTheNext) {

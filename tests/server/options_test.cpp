@@ -127,6 +127,40 @@ TEST(RankdOptions, HelpListsEveryFlag) {
     EXPECT_EQ(parseOptions({"--version"}).mode, Options::Mode::Version);
 }
 
+TEST(RankdOptions, AllowOriginTakesWholeOriginsOnly) {
+    const Options o = parseOptions({"--allow-origin", "https://Play.Example.org/",
+                                    "--allow-origin=http://127.0.0.1:8000", "--allow-origin",
+                                    "http://[::1]:9000"});
+    ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
+    EXPECT_EQ(o.allowOrigins,
+              (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8000",
+                                        "http://[::1]:9000"}));
+    EXPECT_TRUE(parseOptions({}).allowOrigins.empty());
+    for (const char* bad : {"*", "null", "", "example.org", "ftp://example.org",
+                            "https://example.org/game", "https://example.org?x=1",
+                            "https://exa mple.org", "https://", "https://example.org\r\nX: 1"}) {
+        const Options refused = parseOptions({"--allow-origin", bad});
+        EXPECT_EQ(refused.mode, Options::Mode::Error) << bad;
+        EXPECT_NE(refused.error.find("--allow-origin"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(parseOptions({"--allow-origin"}).mode, Options::Mode::Error);
+    EXPECT_NE(rankd::usageText().find("--allow-origin"), std::string::npos);
+}
+
+TEST(RankdOptions, SubmissionAllowancesPerUserIdAndPerAddress) {
+    const Options defaults = parseOptions({});
+    EXPECT_GT(defaults.userSubmitLimit, 0);
+    EXPECT_GT(defaults.submitLimit, defaults.userSubmitLimit);  // an address holds many players
+    const Options o = parseOptions({"--user-submit-limit", "3", "--submit-limit=50"});
+    ASSERT_EQ(o.mode, Options::Mode::Serve) << o.error;
+    EXPECT_EQ(o.userSubmitLimit, 3);
+    EXPECT_EQ(o.submitLimit, 50);
+    EXPECT_EQ(parseOptions({"--user-submit-limit", "0"}).userSubmitLimit, 0);
+    for (const char* bad : {"-1", "x", "", "1000001"})
+        EXPECT_EQ(parseOptions({"--user-submit-limit", bad}).mode, Options::Mode::Error) << bad;
+    EXPECT_NE(rankd::usageText().find("--user-submit-limit"), std::string::npos);
+}
+
 // Runs the program to its end (as "nobody" under root) and answers its exit status.
 int run(std::vector<std::string> args) {
     rankd_test::TempDir tmp;

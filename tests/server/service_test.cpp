@@ -14,6 +14,7 @@
 
 #include "server/Service.h"
 #include "server/rankd_process.h"
+#include "server/service_fixture.h"
 
 namespace {
 
@@ -44,26 +45,15 @@ std::string rawExchange(int port, const std::string& bytes) {
     return answer;
 }
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public rankd_test::ServiceFixture {
 protected:
     void start(Options o = {}) {
         o.threads = 4;
-        store_ = rankd::openStore(tmp_ / "ranks.sqlite", o.threads);
-        log_ = std::make_unique<rankd::RequestLog>(tmp_ / "requests.log");
-        service_ = std::make_unique<rankd::RankService>(*store_, o, *log_);
-        port_ = service_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-        std::atomic<bool> never{false};
-        service_->waitUntilServing(never);
+        ServiceFixture::start(o);
+        if (HasFatalFailure())
+            return;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(5, 0);
-    }
-    void TearDown() override {
-        if (service_)
-            service_->stop();
-        if (thread_.joinable())
-            thread_.join();
     }
     // Status and body of a POST; status 0 when no answer came.
     std::pair<int, std::string> post(const std::string& path, const std::string& body,
@@ -94,13 +84,7 @@ protected:
         return lines;
     }
 
-    rankd_test::TempDir tmp_;
-    std::unique_ptr<rankd::RankStore> store_;
-    std::unique_ptr<rankd::RequestLog> log_;
-    std::unique_ptr<rankd::RankService> service_;
     std::unique_ptr<httplib::Client> client_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 Options unlimited() {
@@ -332,6 +316,36 @@ TEST_F(ServiceTest, LimitsSubmissionsPerAddress) {
     EXPECT_GE(served, 5);
     EXPECT_LE(served, 6);
     EXPECT_EQ(post(kNormal, "null").first, 200);  // views go on
+}
+
+TEST_F(ServiceTest, LimitsSubmissionsPerUserIdFromAnyAddress) {
+    Options o;
+    o.rateLimit = 0;
+    o.submitLimit = 0;
+    o.userSubmitLimit = 4;  // a burst of 5
+    o.trustForwardedFor = true;
+    start(o);
+    int served = 0;
+    for (int i = 0; i < 8; ++i) {
+        // One player, a new address each time (a phone moving between networks).
+        const httplib::Headers from = {{"X-Forwarded-For", "192.0.2." + std::to_string(i)}};
+        auto r = client_->Post(kNormal, from, "recieve=same-Kim-" + std::to_string(10 + i) + "-",
+                               "text/plain");
+        ASSERT_TRUE(r);
+        if (r->status == 200) {
+            ++served;
+            continue;
+        }
+        EXPECT_EQ(r->status, 429);
+        EXPECT_EQ(r->body, "busy, try again\n");
+        EXPECT_EQ(r->get_header_value("Retry-After"), "60");
+    }
+    EXPECT_GE(served, 5);
+    EXPECT_LE(served, 6);
+    // Other players are not held back by it.
+    EXPECT_EQ(post(kNormal, "recieve=other-Bob-5-").first, 200);
+    const std::string log = rankd_test::readWhole(tmp_ / "requests.log");
+    EXPECT_NE(log.find("submission rate-limited by user id user=same"), std::string::npos) << log;
 }
 
 TEST_F(ServiceTest, TakesTheCountryFromTheProxyHeaderWhenTold) {

@@ -13,6 +13,7 @@
 #include "server/Service.h"
 #include "server/http_client.h"
 #include "server/rankd_process.h"
+#include "server/service_fixture.h"
 
 namespace {
 
@@ -58,25 +59,12 @@ private:
     std::thread thread_;
 };
 
-class SlowClientTest : public ::testing::Test {
+class SlowClientTest : public rankd_test::ServiceFixture {
 protected:
     void start(Options o) {
         o.rateLimit = 0;
         o.submitLimit = 0;
-        store_ = rankd::openStore(tmp_ / "ranks.sqlite", o.threads);
-        log_ = std::make_unique<rankd::RequestLog>(tmp_ / "requests.log");
-        service_ = std::make_unique<rankd::RankService>(*store_, o, *log_);
-        port_ = service_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-        std::atomic<bool> never{false};
-        service_->waitUntilServing(never);
-    }
-    void TearDown() override {
-        if (service_)
-            service_->stop();
-        if (thread_.joinable())
-            thread_.join();
+        ServiceFixture::start(o);
     }
     // A fresh view from `from`: its status, 0 when none came.
     int view(const std::string& from = "127.0.0.1") {
@@ -85,13 +73,6 @@ protected:
         const auto a = c.read();
         return a ? a->status : 0;
     }
-
-    rankd_test::TempDir tmp_;
-    std::unique_ptr<rankd::RankStore> store_;
-    std::unique_ptr<rankd::RequestLog> log_;
-    std::unique_ptr<rankd::RankService> service_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 TEST_F(SlowClientTest, IdleAndSlowConnectionsHoldNoHandler) {
@@ -104,6 +85,53 @@ TEST_F(SlowClientTest, IdleAndSlowConnectionsHoldNoHandler) {
     SlowHeaders slow(port_, 20, 10, std::chrono::milliseconds(100));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(view(), 200) << i;
+}
+
+// Several seconds of a reader taking its answers slowly: in the slow tier (suites *Load).
+using SlowReaderLoad = SlowClientTest;
+
+TEST_F(SlowReaderLoad, AReaderThatTakesItsAnswerByteByByteIsCutOff) {
+    Options o;
+    o.threads = 2;
+    o.readTimeout = 1;
+    o.maxPerAddress = 1;  // the slow reader's connection is its address's only one
+    start(o);
+    for (int i = 0; i < 100; ++i)  // answers of a few kilobytes each
+        store_->submit({1,
+                        "p" + std::to_string(i),
+                        "Long player name " + std::to_string(i % 10),
+                        "ZZ",
+                        1000 + i,
+                        {}},
+                       i);
+    const std::string from = "127.0.0.55";
+    RawConnection reader(port_, from, 2048);
+    ASSERT_TRUE(reader.ok());
+    std::string views;
+    for (int i = 0; i < 300; ++i)
+        views += postRequest(kNormal, "null");
+    ASSERT_TRUE(reader.send(views));
+    // It takes a little of its answers all the time: a deadline renewed by every byte it
+    // takes would keep the connection open for ever.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cutOff{false};
+    std::thread trickle([&] {
+        while (!stop && !cutOff) {
+            if (reader.readSome(64, std::chrono::milliseconds(20)) < 0)
+                cutOff = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    EXPECT_EQ(view(from), 429);  // its address's one connection is taken
+    // Within the answer's deadline and then some, the service has closed it and the address
+    // may connect again.
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while ((status = view(from)) != 200 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(status, 200);
+    stop = true;
+    trickle.join();
 }
 
 TEST_F(SlowClientTest, EveryPartOfARequestHasADeadline) {

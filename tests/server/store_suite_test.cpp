@@ -257,6 +257,87 @@ TEST_P(StoreSuite, TwoServicesShareOneDatabase) {
             EXPECT_TRUE(other->find(1, "u" + std::to_string(t * 100 + i)));
 }
 
+// A rank is summed from whichever end of the score's band is nearer: players on both sides
+// of the middle of one band, ties among them, and the neighbouring bands.
+TEST_P(StoreSuite, RanksPlayersOfOneBandFromEitherEnd) {
+    const int64_t base = 5 * rankd::kScoreBand;
+    const std::vector<int64_t> offsets = {-1, 0, 1, 500, 1023, 1023, 1024, 1025, 1500, 2047, 2048};
+    std::vector<int64_t> scores;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        scores.push_back(base + offsets[i]);
+        store_->submit(entry(3, "b" + std::to_string(i), "P", base + offsets[i]),
+                       static_cast<int64_t>(i));
+    }
+    for (size_t i = 0; i < scores.size(); ++i) {
+        // Ahead: every higher score, and an equal one reached earlier.
+        int64_t ahead = 0;
+        for (size_t j = 0; j < scores.size(); ++j)
+            ahead += scores[j] > scores[i] || (scores[j] == scores[i] && j < i);
+        const rankd::Standing st = store_->submit(entry(3, "b" + std::to_string(i), "?", 0), 99);
+        EXPECT_EQ(st.rank, ahead + 1) << "offset " << offsets[i];
+        EXPECT_EQ(st.total, static_cast<int64_t>(scores.size()));
+    }
+}
+
+// The submission allowance: a bucket per user id and a larger one per address, in the
+// database, so two services on it count together. Time is the store's argument here.
+TEST_P(StoreSuite, CountsTheSubmissionAllowancePerUserAndAddressAcrossServices) {
+    auto other = open();
+    rankd::Allowance allowance;
+    allowance.address = "198.51.100.7";
+    allowance.perUser = {60, 3};      // one a second, three at once
+    allowance.perAddress = {120, 5};  // two a second, five at once
+    RankStore* services[] = {store_.get(), other.get()};
+    const int64_t t0 = 1'000'000;
+    struct Step {
+        const char* user;
+        int64_t at;
+        const char* refusedBy;  // nullptr: taken
+    };
+    const std::vector<Step> steps = {
+        {"kim", t0, nullptr},
+        {"kim", t0, nullptr},
+        {"kim", t0, nullptr},
+        {"kim", t0, "user id"},       // the user's three are gone, on whichever service
+        {"bob", t0, nullptr},         // the address's fourth
+        {"eve", t0, nullptr},         // and fifth
+        {"ann", t0, "address"},       // the address's five are gone
+        {"kim", t0 + 1000, nullptr},  // a second later: one more for kim, two for the address
+        {"ann", t0 + 1000, nullptr},
+        {"bob", t0 + 1000, "address"},
+        {"ann", t0 + 60'000, nullptr},  // a minute later everything is full again
+    };
+    int taken = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& st = steps[i];
+        const rankd::Admitted a = services[i % 2]->submitIfAllowed(
+            entry(1, st.user, "P", 100 + static_cast<int64_t>(i)), allowance, st.at);
+        if (st.refusedBy) {
+            EXPECT_FALSE(a.standing) << i;
+            EXPECT_STREQ(a.refusedBy, st.refusedBy) << i;
+        } else {
+            ASSERT_TRUE(a.standing) << i << " " << (a.refusedBy ? a.refusedBy : "");
+            ++taken;
+        }
+    }
+    // A refusal stores nothing: kim's best is the last score taken.
+    EXPECT_EQ(store_->find(1, "kim")->score, 107);
+    EXPECT_EQ(store_->playerCount(1), 4);
+    // Another address has its own bucket; the user's is the same whatever the address.
+    rankd::Allowance elsewhere = allowance;
+    elsewhere.address = "203.0.113.9";
+    EXPECT_TRUE(store_->submitIfAllowed(entry(1, "zed", "Z", 1), elsewhere, t0).standing);
+    EXPECT_STREQ(store_->submitIfAllowed(entry(1, "kim", "K", 1), elsewhere, t0 + 1000).refusedBy,
+                 "user id");
+    // No limit refuses nothing, and forgotten buckets start full.
+    EXPECT_TRUE(store_->submitIfAllowed(entry(1, "kim", "K", 1), rankd::Allowance{}, t0).standing);
+    store_->forgetAllowances(t0 + 60'001);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            other->submitIfAllowed(entry(1, "kim", "K", 1), allowance, t0 + 60'002).standing)
+            << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreSuite, ::testing::Values("sqlite"));
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreSuite, ::testing::Values("postgres"));
 
@@ -313,6 +394,74 @@ TEST(SqliteStore, ReportsAnUnusableFile) {
 TEST(PostgresStoreConnect, ReportsAnUnreachableServer) {
     EXPECT_THROW(openStore("postgresql:///x?host=/nonexistent-socket-dir&connect_timeout=2", 1),
                  rankd::StoreError);
+}
+
+}  // namespace
+
+namespace {
+
+// The version a board kept in memory is checked against changes with every commit, whichever
+// service on the file made it, the moment it is acknowledged: alone on its file a store counts
+// its own commits, and a second store may write only once the first has seen it come.
+TEST(SqliteStore, AVersionChangesWithEveryCommitOfAnyServiceOnTheFile) {
+    rankd_test::TempDir tmp;
+    const std::string path = tmp / "r.sqlite";
+    auto a = openStore(path, 2);
+    auto v = a->version();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(a->version(), v);  // no commit, no change
+    a->submit(entry(1, "a0", "A", 10), 1);
+    EXPECT_NE(a->version(), v);
+    for (int round = 0; round < 3; ++round) {
+        auto b = openStore(path, 2);  // comes, writes, goes
+        for (int i = 0; i < 10; ++i) {
+            v = a->version();
+            RankStore& writer = i % 2 ? *a : *b;
+            writer.submit(entry(1, "p" + std::to_string(round * 100 + i), "P", 20 + i), 2 + i);
+            EXPECT_NE(a->version(), v) << round << " " << i;
+            EXPECT_NE(b->version(), v) << round << " " << i;
+        }
+    }
+    EXPECT_EQ(a->playerCount(1), 31);
+    // A tool other than a service writing the file is seen too, if a little later.
+    v = a->version();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    ASSERT_EQ(
+        sqlite3_exec(db, "DELETE FROM best_scores WHERE user_id = 'a0'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (a->version() == v && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(a->version(), v);
+}
+
+TEST(SqliteStore, AReaderSeesEveryWriteOfAnotherStoreAtOnce) {
+    rankd_test::TempDir tmp;
+    const std::string path = tmp / "r.sqlite";
+    auto a = openStore(path, 4);
+    auto b = openStore(path, 4);
+    std::atomic<bool> stop{false};
+    std::atomic<int> missed{0};
+    // A reader of `a` that never sees b's acknowledged writes would keep a stale board.
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            const auto before = a->version();
+            b->submit(entry(2, "w" + std::to_string(i), "W", i), i);
+            if (a->version() == before)
+                ++missed;
+        }
+        stop = true;
+    });
+    std::thread views([&] {
+        while (!stop)
+            a->version();
+    });
+    writer.join();
+    views.join();
+    EXPECT_EQ(missed, 0);
 }
 
 }  // namespace
