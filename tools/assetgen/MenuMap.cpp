@@ -161,17 +161,6 @@ void road(cairo_t* cr) {
 // The header: the title ("level N", centred at (430, 60)), the boss's name (490, 110) and the
 // boss reward written upwards from (680, 182); a tag says what each of them is.
 void header(cairo_t* cr, const Art& art, bool locked) {
-    // The boss's portrait frame (the boss picture covers 102..302 x 0..200); a locked page
-    // shows no boss, so its tag stands before the name instead.
-    if (!locked) {
-        roundRect(cr, 116, 50, 172, 150, 22);
-        setRgb(cr, hex(0xfff4dc), 0.55);
-        cairo_fill(cr);
-        roundRect(cr, 116, 50, 172, 150, 22);
-        setRgb(cr, hex(0x8a5a30), 0.6);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    }
     // Title ribbon.
     cairo_move_to(cr, 300, 40);
     cairo_line_to(cr, 574, 40);
@@ -186,10 +175,26 @@ void header(cairo_t* cr, const Art& art, bool locked) {
     setRgb(cr, hex(0xffffff), 0.3);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    tagPlate(cr, art, "MAP", 286, 60, 54);
+    // The title's tag after the ribbon, clear of the boss's wings.
+    tagPlate(cr, art, "MAP", 606, 60, 54);
     // The boss's name plate; the boss's tag under its portrait, beside the plate.
     roundRect(cr, 280, 92, 420, 38, 12);
     fillInked(cr, hex(0x5a3a5a), hex(0x3a2038), 92, 130, 3);
+    // The boss's portrait frame. The boss picture covers 102..302 x 0..200 and its body and
+    // wings fill 111..298 x 20..174, so the frame holds all of it and rises over the board's
+    // top edge like a medallion, in front of the name plate's end; a locked page shows no boss, so
+    // its tag stands before the name instead.
+    if (!locked) {
+        roundRect(cr, 104, 12, 196, 194, 26);
+        setRgb(cr, hex(0x000000), 0.25);
+        cairo_fill(cr);
+        roundRect(cr, 102, 8, 196, 194, 26);
+        fillInked(cr, hex(0xfff4dc), hex(0xe8cc98), 8, 202, 4);
+        roundRect(cr, 110, 16, 180, 178, 20);
+        setRgb(cr, hex(0x8a5a30), 0.5);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
     if (locked)
         tagPlate(cr, art, "BOSS", 240, 111, 64);
     else
