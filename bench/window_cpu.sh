@@ -16,31 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds_each=${SECONDS_EACH:-10}
 renderer=${RENDERER:-software}
-game=build/release/vardelune
-if [[ ! -x "$game" ]]; then
-  cmake --preset release > /dev/null
-  cmake --build --preset release
-fi
-work=$(mktemp -d /tmp/vd-window-cpu-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# An X server that picks a free display itself.
-exec {fd}> "$work/display"
-Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A player, made headless, so that the title shows its running soldiers and "touch to start".
-mkdir -p "$work/data"
-printf 'frames 49\nseconds 1.05\ntype Kim\ntap 480 280\nframes 5\n' > "$work/new-player.txt"
-"$game" --headless --script "$work/new-player.txt" --data-dir "$work/data" > /dev/null
+source bench/window_lib.sh
+window_bench_start window-cpu
 
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
